@@ -1,0 +1,69 @@
+#include "ShowingInstall.h"
+
+#include <shlobj.h>
+
+namespace testing_support {
+
+namespace {
+const char kKaviKey[] = "Software\\KAVI";
+const char kVelunorKey[] = "Software\\KAVI\\Velunor";
+}  // namespace
+
+std::string SpecialFolder(int csidl) {
+    char path[MAX_PATH] = {};
+    ::SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE);
+    return path;
+}
+
+std::string WindowText(HWND wnd) {
+    char text[1024] = {};
+    DWORD_PTR got = 0;
+    ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &got);
+    return text;
+}
+
+void ShowingInstallTest::SetUp() {
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kKaviKey);
+    for (const char* page : {"reg.bin", "blank1.htm", "blank2.htm"})
+        ASSERT_TRUE(::CopyFileA(FromUnixPath(std::string(VELUNOR_PAGES_DIR) + "/" + page).c_str(),
+                                (install / page).c_str(), FALSE));
+    SetRegString(HKEY_LOCAL_MACHINE, kVelunorKey, "Base", install.Path());
+    SetRegString(HKEY_LOCAL_MACHINE, kVelunorKey, "RadonW", "W");
+    Setting("DType", "2");
+    Setting("InterScreenT", "10");
+    Setting("DurationUse", "y");
+    Setting("DurationTimeS", "1");
+    Setting("Scroll", "y");
+
+    data = SpecialFolder(CSIDL_FAVORITES) + "\\Velunor";
+    for (const char* w : {"Window1", "Window2", "Window3", "Recommended"})
+        ::SHCreateDirectoryExA(nullptr, (data + "\\" + w).c_str(), nullptr);
+    shortcut = SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Last Seen on Velunor.url";
+    hadShortcut_ = FileExists(shortcut);
+    oldShortcut_ = ReadFileBytes(shortcut);
+    ::DeleteFileA(shortcut.c_str());
+}
+
+void ShowingInstallTest::TearDown() {
+    for (const std::string& f : pages_) ::DeleteFileA(f.c_str());
+    if (hadShortcut_) WriteFileBytes(shortcut, oldShortcut_);
+    else ::DeleteFileA(shortcut.c_str());
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kKaviKey);
+}
+
+void ShowingInstallTest::Setting(const std::string& name, const std::string& value) {
+    SetRegString(HKEY_LOCAL_MACHINE, kKaviKey, name, value);
+}
+
+void ShowingInstallTest::AddPage(int window, const std::string& name, const std::string& url) {
+    const std::string file = data + "\\Window" + std::to_string(window) + "\\" + name + ".url";
+    ASSERT_TRUE(WriteFileBytes(file, "[InternetShortcut]\r\nurl=" + url + "\r\n"));
+    pages_.push_back(file);
+}
+
+void ShowingInstallTest::OnePagePerPane() {
+    AddPage(1, "run-a", "run-a");
+    AddPage(2, "run-c", "run-c");
+}
+
+}  // namespace testing_support
