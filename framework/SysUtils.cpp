@@ -126,6 +126,17 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
     return path + ext;
 }
 
+std::wstring ExtendedLengthPath(const std::wstring& path) {
+    // A folder's path must leave room for a short file name in it: its limit
+    // is 12 characters below the files' 259.
+    constexpr size_t kFolderPathLimit = 247;
+    if (path.size() <= kFolderPathLimit) return path;
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+    if (path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.')
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    return path;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string cur;

@@ -33,6 +33,10 @@ std::string ExcludeTrailingBackslash(const std::string& path);
 std::string ExtractFileName(const std::string& path);  // after the last '\', '/' or ':'
 std::string ExtractFilePath(const std::string& path);  // up to and including it
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
+// A whole path ("C:\...", "\\server\share\...") the system's wide file
+// functions take at any length: one longer than a folder's path may be gets
+// the "\\?\" form, which has no limit. Others stay as they are.
+std::wstring ExtendedLengthPath(const std::wstring& path);
 
 // Lines split on CR LF, LF or a lone CR; a final line end adds no empty line.
 std::vector<std::string> SplitLines(const std::string& text);

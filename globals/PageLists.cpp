@@ -1,5 +1,6 @@
 // Page lists (folders of Internet Shortcut files) and the shortcuts
-// themselves, through the system's private-profile functions.
+// themselves: written through the system's private-profile functions, read by
+// their rules.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 #include "Globals.h"
 #include "PageListRules.h"
+#include "ShortcutFileRules.h"
+#include "SysUtils.h"
 #include "WideText.h"
 #include "WinHandles.h"
 
@@ -14,31 +17,65 @@ namespace globals {
 
 namespace {
 
-// The profile functions cut a value at the buffer's size without saying so:
-// the buffer grows until the value fits. The wide function takes a file name
-// the ANSI code page cannot spell and reads the file's ANSI text as the ANSI
-// function would; the value goes back to ANSI as it came.
-std::string ReadProfileString(const wchar_t* section, const wchar_t* key, const std::wstring& file) {
-    constexpr size_t MaxValue = 16u << 20;
-    std::vector<wchar_t> buf(2048);
-    for (;;) {
-        DWORD n = ::GetPrivateProfileStringW(section, key, L"", buf.data(), static_cast<DWORD>(buf.size()),
-                                             file.c_str());
-        if (n + 1 < buf.size() || buf.size() >= MaxValue)
-            return velfw::WideToAnsi(buf.data(), std::min<size_t>(n, buf.size()));
-        buf.resize(buf.size() * 2);
+// A shortcut is a few dozen bytes; a larger file in a page folder is no
+// shortcut the system wrote, and only its start is looked at.
+constexpr DWORD kMostShortcutBytes = 1u << 20;
+
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// The file's text as the profile functions decode it.
+std::wstring ProfileText(const std::string& bytes) {
+    const ProfileBytes kind = ProfileBytesOf(bytes);
+    const std::string text = bytes.substr(kind.MarkLength);
+    switch (kind.Encoding) {
+    case ProfileEncoding::Utf8: return velfw::Utf8ToWide(text);
+    case ProfileEncoding::Utf16LittleEndian: return Utf16Units(text, false);
+    case ProfileEncoding::Utf16BigEndian: return Utf16Units(text, true);
+    case ProfileEncoding::Ansi: break;
     }
+    return velfw::AnsiToWide(text);
 }
 
 }  // namespace
 
+// The file is opened and read here, not through the profile functions: they
+// give their default alike for a file that holds no address and for one they
+// could not open (another program holding it, say), and they cannot reach a
+// path past the system's old limit.
 bool ReadShortcutUrl(const std::wstring& fileName, std::string& url) {
     try {
-        url = ReadProfileString(velfw::AnsiToWide(ShortcutSection).c_str(), velfw::AnsiToWide(ShortcutKey).c_str(),
-                                fileName);
+        const std::wstring path = velfw::ExtendedLengthPath(fileName);
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            if (!IsMissing(::GetLastError())) return false;
+            url.clear();
+            return true;
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            url.clear();
+            return true;
+        }
+        velfw::UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            if (!IsMissing(::GetLastError())) return false;
+            url.clear();  // gone since it was looked at
+            return true;
+        }
+        LARGE_INTEGER size = {};
+        if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
+        std::string bytes(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kMostShortcutBytes)), '\0');
+        DWORD read = 0;
+        if (!bytes.empty() && !::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+            return false;
+        bytes.resize(read);
+        const std::optional<std::wstring> value =
+            ProfileValue(ProfileText(bytes), velfw::AnsiToWide(ShortcutSection), velfw::AnsiToWide(ShortcutKey));
+        url = value ? velfw::WideToAnsi(value->data(), value->size()) : std::string();
         return true;
     } catch (...) {
-        // Out of memory for the value: the read failed, the caller leaves the page out.
+        // Out of memory for the file: the read failed, the caller leaves the page out.
         return false;
     }
 }

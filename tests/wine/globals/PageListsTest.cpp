@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "Globals.h"
 #include "PageTestFiles.h"
+#include "SysUtils.h"
 #include "WideText.h"
+#include "WinHandles.h"
 
 using namespace globals;
 using testing_support::FileExists;
@@ -275,4 +279,108 @@ TEST_F(PageListsTest, APageNamedInAScriptTheCodePageLacksLoadsItsAddress) {
     velfw::TStringList list;
     EXPECT_TRUE(LoadPageList(list, pages));
     EXPECT_EQ(Items(list), std::vector<std::string>{"http://jp.example/page"});
+}
+
+namespace {
+
+// The address as the system's own profile function reads the file.
+std::string ProfileFunctionUrl(const std::string& file) {
+    std::vector<wchar_t> buf(1 << 16);
+    const DWORD n = ::GetPrivateProfileStringW(L"InternetShortcut", L"url", L"", buf.data(),
+                                               static_cast<DWORD>(buf.size()), velfw::AnsiToWide(file).c_str());
+    return velfw::WideToAnsi(buf.data(), n);
+}
+
+// Texts a shortcut's bytes may hold, built from pieces where the profile
+// rules are fine: brackets, blanks, quotes, line ends, NULs, names in any case.
+std::string RandomProfileText(std::mt19937& random) {
+    static const std::string pieces[] = {
+        "[", "]", "=", " ", "\t", "\r", "\n", "\r\n", "\"", "'", ";", std::string(1, '\0'), "a", "b c",
+        "InternetShortcut", "internetshortcut", "[InternetShortcut]", "[InternetShortcut]\r\n", "url", "URL",
+        "url=", "\r\nurl=", "Other", "\xe9", "\v", "\f", "\x01", "x=y\r\n"};
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(0, 24)(random);
+    for (int i = 0; i < count; ++i)
+        text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+    return text;
+}
+
+// `text` in UTF-16 with its byte-order mark.
+std::string Utf16File(const std::wstring& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const wchar_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(PageListsTest, TheAddressIsReadAsTheSystemsProfileFunctionReadsIt) {
+    std::vector<std::string> texts = {
+        "  [ InternetShortcut ] junk\r\n \t url \t= \v 'a b' \f\r\n",
+        "[InternetShortcut]x]\r\nurl=a\r\n",
+        "[InternetShortcut]\r\n[bad\r\nurl=a\r\n",
+        "[InternetShortcut]\r\nx=a\r\n[Other]\r\n[InternetShortcut]\r\nurl=b\r\n",
+        "[InternetShortcut]\r\nurl\r\nurl=b\r\n",
+        "[InternetShortcut]\rurl=\"a\"b\"\r",
+        std::string("[InternetShortcut]\r\nurl=a\0b\r\n", 25),
+        std::string("\0[InternetShortcut]\r\nurl=a\r\n", 27),
+        "\xEF\xBB\xBF[InternetShortcut]\r\nurl=caf\xC3\xA9 \xF0\x9F\x98\x80\r\n",
+        "\xEF\xBB\xBF[InternetShortcut]\r\nurl=caf\xE9\r\n",  // not UTF-8 after all
+        "[InternetShortcut]\r\nurl=caf\xC3\xA9\r\n",
+        Utf16File(L"[InternetShortcut]\r\nurl=caf\xE9\x4F8B\r\n", false) + "x",
+        Utf16File(L"[InternetShortcut]\nurl=\xE9", true),
+    };
+    std::mt19937 random(20261212);
+    for (int i = 0; i < 1500; ++i) texts.push_back(RandomProfileText(random));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        // A file of its own each: the system caches what it read of a file.
+        const std::string file = dir_ / ("text" + std::to_string(i) + ".url");
+        WriteBytes(file, texts[i]);
+        std::string url = "unchanged";
+        ASSERT_TRUE(ReadShortcutUrl(file, url)) << i;
+        EXPECT_EQ(url, ProfileFunctionUrl(file)) << "text " << i << ": " << testing::PrintToString(texts[i]);
+    }
+}
+
+TEST_F(PageListsTest, AFileAnotherProgramHoldsIsNotReadAsOneWithoutAnAddress) {
+    const std::string pages = dir_ / "pages";
+    ASSERT_TRUE(MakeFolder(pages));
+    WriteBytes(pages + "\\a.url", Shortcut("http://a.example/"));
+    WriteBytes(pages + "\\held.url", Shortcut("http://held.example/"));
+    {
+        // No sharing at all, as a backup or a virus scanner opens a file.
+        velfw::UniqueFileHandle held(::CreateFileA((pages + "\\held.url").c_str(), GENERIC_READ, 0, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        std::string url = "unchanged";
+        EXPECT_FALSE(ReadShortcutUrl(pages + "\\held.url", url));
+        EXPECT_EQ(url, "unchanged");
+        velfw::TStringList list;
+        EXPECT_TRUE(LoadPageList(list, pages));
+        EXPECT_EQ(Items(list), std::vector<std::string>{"http://a.example/"});
+    }
+    std::string url;
+    EXPECT_TRUE(ReadShortcutUrl(pages + "\\held.url", url));
+    EXPECT_EQ(url, "http://held.example/");
+}
+
+TEST_F(PageListsTest, AShortcutPastThePathLimitIsRead) {
+    // A 220-character name in a folder of about 40: more than the profile
+    // functions reach.
+    const std::wstring folder = velfw::AnsiToWide(dir_ / "pages");
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring file = folder + L"\\" + std::wstring(216, L'p') + L".url";
+    ASSERT_GE(file.size(), 260u);
+    ASSERT_TRUE(testing_support::WriteFileBytes(velfw::ExtendedLengthPath(file), Shortcut("http://long.example/")));
+    EXPECT_EQ(ProfileFunctionUrl(velfw::WideToAnsi(file.c_str())), "");
+    std::string url;
+    EXPECT_TRUE(ReadShortcutUrl(file, url));
+    EXPECT_EQ(url, "http://long.example/");
+    velfw::TStringList list;
+    EXPECT_TRUE(LoadPageList(list, velfw::WideToAnsi(folder.c_str())));
+    EXPECT_EQ(Items(list), std::vector<std::string>{"http://long.example/"});
 }
