@@ -8,6 +8,7 @@
 #include "ScopeGuards.h"
 #include "SysUtils.h"
 #include "UtilityWindow.h"
+#include "WideText.h"
 
 namespace velfw {
 
@@ -449,9 +450,13 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    return MessageBoxUtf8(AnsiToUtf8(text), AnsiToUtf8(caption), flags);
+}
+
+int TApplication::MessageBoxUtf8(const std::string& text, const std::string& caption, UINT flags) {
     HWND owner = ::GetActiveWindow();
     if (MessageBoxFunction) return MessageBoxFunction(owner, text, caption, flags);
-    return ::MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+    return ::MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), flags);
 }
 
 bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {

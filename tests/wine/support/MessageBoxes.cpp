@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "MessagePump.h"
+#include "WideText.h"
 
 namespace testing_support {
 
@@ -35,9 +37,15 @@ BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
     return TRUE;
 }
 
-std::string TextOf(HWND wnd) {
-    char text[1024] = {};
+std::string TextOf(HWND wnd, TextSpelling spelling) {
     DWORD_PTR got = 0;
+    if (spelling == TextSpelling::Utf8) {
+        wchar_t text[1024] = {};
+        ::SendMessageTimeoutW(wnd, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                              2000, &got);
+        return velfw::WideToUtf8(text);
+    }
+    char text[1024] = {};
     ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &got);
     return text;
 }
@@ -68,14 +76,14 @@ HWND FindMessageBox(const BoxOwner& owner) {
     return s.found;
 }
 
-std::string MessageBoxText(HWND box) {
+std::string MessageBoxText(HWND box, TextSpelling spelling) {
     std::vector<HWND> children;
     ::EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
     for (HWND w : children) {
         char cls[64] = {};
         ::GetClassNameA(w, cls, sizeof cls);
         if (lstrcmpiA(cls, "Static") != 0) continue;
-        const std::string text = TextOf(w);
+        const std::string text = TextOf(w, spelling);
         if (!text.empty()) return text;
     }
     return "";

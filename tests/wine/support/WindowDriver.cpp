@@ -271,7 +271,7 @@ bool StepToTab(HWND tabs, int index) {
     return false;
 }
 
-std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms) {
+std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms, TextSpelling spelling) {
     const BoxOwner owner = BoxOwner::Process(processId);
     const DWORD start = ::GetTickCount();
     HWND box = nullptr;
@@ -284,7 +284,7 @@ std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms) {
     }
     // The box's text may be set just after it shows.
     std::string text;
-    for (int tries = 0; tries < 50 && (text = MessageBoxText(box)).empty(); ++tries) ::Sleep(20);
+    for (int tries = 0; tries < 50 && (text = MessageBoxText(box, spelling)).empty(); ++tries) ::Sleep(20);
     ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
     for (int tries = 0; tries < 250 && ::IsWindow(box); ++tries) ::Sleep(20);
     if (::IsWindow(box)) ADD_FAILURE() << "the message box \"" << text << "\" would not go";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "MessageBoxes.h"
+
 namespace testing_support {
 
 // A top-level window of process `processId` titled exactly `title`, waited
@@ -65,6 +67,6 @@ bool StepToTab(HWND tabs, int index);
 // Waits up to `ms` for a message box of the process, answers it with the
 // button `answer` (IDYES, IDNO, IDOK...) and returns its text; empty (and a
 // test failure) when no box came or it would not go.
-std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms);
+std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms, TextSpelling spelling = TextSpelling::Ansi);
 
 }  // namespace testing_support
