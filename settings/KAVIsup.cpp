@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "SettingsSave.h"
 #include "SysUtils.h"
+#include "WideText.h"
 
 namespace settings {
 
@@ -316,21 +317,13 @@ void TForm1::FormActivate(TObject*) {
     // A save that ended half way (the program killed, the power cut) is
     // finished or undone before the lists are read. A window where that
     // cannot be done shows every page it has on disk, so that a save (which
-    // tries again first) keeps all the user did not remove.
-    std::vector<UnrecoveredPageList> unrecovered;
-    if (!globals::DataDir.empty()) unrecovered = RecoverPageLists(globals::DataDir);
+    // tries again first) keeps all the user did not remove. A page that
+    // cannot be read is not shown, and no save touches its file.
+    std::array<LoadedPageList, kMaxWindows> loaded;
+    if (!globals::DataDir.empty()) loaded = LoadPageLists(globals::DataDir);
     for (size_t i = 0; i < lbWTo.size(); ++i) {
-        const int window = static_cast<int>(i) + 1;
-        const auto left = std::find_if(unrecovered.begin(), unrecovered.end(),
-                                       [window](const UnrecoveredPageList& list) { return list.Window == window; });
-        if (left != unrecovered.end()) {
-            WriteListBox(*lbWTo[i], PageListBox{left->Pages, {}, std::nullopt});
-            continue;
-        }
-        TStringList& items = lbWTo[i]->Items();
-        items.BeginUpdate();  // one fill, not one per page
-        globals::LoadPageList(items, globals::DataDir + "Window" + IntToStr(window));
-        items.EndUpdate();
+        WriteListBox(*lbWTo[i], PageListBox{loaded[i].Pages, {}, std::nullopt});
+        readPages_[i] = std::move(loaded[i].Read);
     }
     // The candidates of every window are the recommended pages its list lacks.
     TStringList recommended;
@@ -347,7 +340,8 @@ void TForm1::FormActivate(TObject*) {
         FixMultiLineBitBtnText(bAdd[i]);
         FixMultiLineBitBtnText(bRemove[i]);
     }
-    for (const UnrecoveredPageList& list : unrecovered) ShowMessage(list.Message);
+    for (const LoadedPageList& list : loaded)
+        for (const std::string& message : list.Messages) ShowMessage(message);
 }
 
 void TForm1::FixMultiLineBitBtnText(TMultiLineBitBtn* button) {
@@ -368,7 +362,9 @@ ActiveLists TForm1::ActiveListItems() const {
     return lists;
 }
 
-void TForm1::ShowMessage(const std::string& text) { Application->MessageBox(text, Application->Title(), MB_OK); }
+void TForm1::ShowMessage(const std::string& text) {
+    Application->MessageBoxUtf8(text, velfw::AnsiToUtf8(Application->Title()), MB_OK);
+}
 
 void TForm1::rbWins1Click(TObject* sender) {
     WizardState state{globals::DisplaySettings.WindowCount, ActiveWizardPage()};
@@ -509,7 +505,9 @@ void TForm1::bSaveClick(TObject*) {
     request.WindowCount = settings.WindowCount;
     request.Lists = ActiveListItems();
     request.DataDir = globals::DataDir;
+    request.Read = readPages_;
     const SaveOutcome outcome = SaveSettingsAndPageLists(request, settings);
+    readPages_ = outcome.Read;
     if (outcome.Refusal) {
         ShowMessage(outcome.Refusal->Message);
         PageControl1->SetActivePage(Page(outcome.Refusal->Page));

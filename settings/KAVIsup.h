@@ -15,6 +15,7 @@
 #include "PageListEditRules.h"
 #include "StdCtrls.h"
 #include "WizardRules.h"
+#include "WizardSave.h"
 
 namespace settings {
 
@@ -104,7 +105,11 @@ private:
     velfw::TTabSheet* Page(WizardPage page) const;
     WizardPage ActiveWizardPage() const;
     ActiveLists ActiveListItems() const;
+    // A text in UTF-8 (it may name files as the disk spells them).
     void ShowMessage(const std::string& text);
+
+    // The files each window's pages were read from: a save removes no other.
+    ReadWindows readPages_;
 };
 
 // The list box as the editing rules see it, and back: WriteListBox fills it

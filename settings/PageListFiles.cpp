@@ -1,5 +1,7 @@
 #include "PageListFiles.h"
 
+#include <climits>
+
 #include "Globals.h"
 #include "PageListRules.h"
 #include "SysUtils.h"
@@ -36,7 +38,9 @@ namespace {
 
 std::string NoBackslash(const std::string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
 
-std::wstring Wide(const std::string& path) { return velfw::Utf8ToWide(path); }
+std::wstring Wide(const std::string& path) { return velfw::ExtendedLengthPath(velfw::Utf8ToWide(path)); }
+
+uint64_t Joined(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
 
 void Step(const std::string& what) {
     if (BeforeSaveStep) BeforeSaveStep(what);
@@ -68,7 +72,9 @@ bool TFilePageListFiles::ListEntries(const std::string& folder, std::vector<Fold
     do {
         const std::string name = velfw::WideToUtf8(found.cFileName);
         if (name == "." || name == "..") continue;
-        entries.push_back({name, EntryKindOf(found.dwFileAttributes)});
+        entries.push_back({name, EntryKindOf(found.dwFileAttributes),
+                           {Joined(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
+                            Joined(found.nFileSizeHigh, found.nFileSizeLow)}});
     } while (::FindNextFileW(find.get(), &found));
     // A listing cut short by an error would leave files behind unseen.
     return ::GetLastError() == ERROR_NO_MORE_FILES;
@@ -139,5 +145,19 @@ bool TFilePageListFiles::ReadShortcut(const std::string& path, std::string& url)
 }
 
 std::string TFilePageListFiles::PathSpelling(const std::string& ansiText) { return velfw::AnsiToUtf8(ansiText); }
+
+// The file system compares names by the upper case of each character, as the
+// invariant locale makes it, not by ASCII letters alone: "ä" and "Ä" name
+// one file.
+std::string TFilePageListFiles::NameKey(const std::string& name) {
+    const std::wstring wide = velfw::Utf8ToWide(name);
+    if (wide.empty() || wide.size() > INT_MAX) return name;
+    std::wstring upper(wide.size(), L'\0');
+    const int n = ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                                 upper.data(), static_cast<int>(upper.size()));
+    if (n <= 0) return velfw::UpperCase(name);
+    upper.resize(static_cast<size_t>(n));
+    return velfw::WideToUtf8(upper);
+}
 
 }  // namespace settings

@@ -42,6 +42,7 @@ public:
     bool HoldsShortcut(const std::string& path, const std::string& url) override;
     bool ReadShortcut(const std::string& path, std::string& url) override;
     std::string PathSpelling(const std::string& ansiText) override;
+    std::string NameKey(const std::string& name) override;
 };
 
 // How a listed entry is treated: a reparse point (junction, symbolic link,

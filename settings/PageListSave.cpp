@@ -1,5 +1,6 @@
 #include "PageListSave.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ShortcutNameRules.h"
@@ -74,73 +75,79 @@ public:
         return committed ? RollForward(failure) : RollBack(failure);
     }
 
-    void Pages(std::vector<std::string>& addresses, std::vector<std::string>& folders) {
-        addresses.clear();
-        folders.assign(1, NoBackslash(folder_));
-        std::vector<FolderEntry> entries;
-        if (files_.ListEntries(folder_, entries))
-            for (const FolderEntry& entry : entries) {
-                std::string url;
-                const bool shortcut = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
-                if (!shortcut || files_.ReadShortcut(folder_ + entry.Name, url)) addresses.push_back(url);
-            }
+    void Pages(WindowPages& pages) {
+        pages = {};
+        pages.Folders.push_back(NoBackslash(folder_));
+        ReadPages(folder_, true, pages);
         const std::string& beside = files_.FolderExists(mark_) ? staging_ : aside_;
-        std::vector<std::string> names;
-        if (!FilesOf(beside, names) || names.empty()) return;
-        folders.push_back(NoBackslash(beside));
-        for (const std::string& name : names) {
-            std::string url;
-            if (files_.ReadShortcut(beside + name, url)) addresses.push_back(url);
-        }
+        if (!files_.FolderExists(beside)) return;
+        pages.Folders.push_back(NoBackslash(beside));
+        ReadPages(beside, false, pages);
     }
 
-    bool Save(const std::vector<std::string>& entries, std::string& failure) {
+    bool Save(const std::vector<std::string>& entries, std::vector<ReadPage>& read, std::string& failure) {
         if (!MakeWindowFolder(failure) || !Recover(failure)) return false;
 
         std::vector<FolderEntry> current;
         if (!files_.ListEntries(folder_, current))
             return Fail("Unable to list folder: " + NoBackslash(folder_), failure);
-        std::vector<std::string> old;
+        // What the form read and is unchanged may go; everything else stays.
+        std::unordered_map<std::string, const ReadPage*> readFiles;
+        for (const ReadPage& page : read) readFiles.emplace(files_.NameKey(page.Name), &page);
+        std::unordered_map<std::string, const ReadPage*> old;  // by name key
+        std::vector<std::string> oldNames;
         std::vector<KeptEntry> kept;
         for (const FolderEntry& entry : current) {
             if (entry.Kind == EntryKind::File) {
-                old.push_back(entry.Name);
-                continue;
+                const std::string key = files_.NameKey(entry.Name);
+                const auto readFile = readFiles.find(key);
+                if (readFile != readFiles.end() && readFile->second->Stamp == entry.Stamp) {
+                    old.emplace(key, readFile->second);
+                    oldNames.push_back(entry.Name);
+                    continue;
+                }
             }
             KeptEntry keptEntry{entry.Name, std::nullopt};
             std::string url;
-            if (entry.Kind == EntryKind::ReadOnlyFile && files_.ReadShortcut(folder_ + entry.Name, url))
-                keptEntry.Url = url;
+            const bool file = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
+            if (file && files_.ReadShortcut(folder_ + entry.Name, url) && !url.empty()) keptEntry.Url = url;
             kept.push_back(std::move(keptEntry));
         }
         const ShortcutPlan plan =
             PlanShortcutFiles(entries, ShortcutNameRoom(PathUnits(staging_)), kept,
-                              [this](const std::string& name) { return files_.PathSpelling(name); });
+                              {[this](const std::string& name) { return files_.PathSpelling(name); },
+                               [this](const std::string& name) { return files_.NameKey(name); }});
         if (!plan.Ok()) return Fail(plan.Failure, failure);
 
         // A page whose file already holds it is in both lists: it neither
         // leaves W nor is written again.
-        std::unordered_set<std::string> unchanged;
+        std::unordered_set<std::string> unchanged;  // name keys
         std::vector<std::string> written;
-        {
-            const std::unordered_set<std::string> oldNames(old.begin(), old.end());
-            for (const ShortcutFile& file : plan.Files) {
-                if (oldNames.count(file.FileName) && files_.HoldsShortcut(folder_ + file.FileName, file.Address))
-                    unchanged.insert(file.FileName);
-                else
-                    written.push_back(file.FileName);
+        std::vector<ReadPage> saved;
+        for (const ShortcutFile& file : plan.Files) {
+            const std::string key = files_.NameKey(file.FileName);
+            const auto oldFile = old.find(key);
+            if (oldFile != old.end() && files_.HoldsShortcut(folder_ + oldFile->second->Name, file.Address)) {
+                unchanged.insert(key);
+                saved.push_back(*oldFile->second);
+            } else {
+                written.push_back(file.FileName);
             }
         }
         std::vector<std::string> moved;
-        for (const std::string& name : old)
-            if (!unchanged.count(name)) moved.push_back(name);
-        if (written.empty() && moved.empty()) return true;
+        for (const std::string& name : oldNames)
+            if (!unchanged.count(files_.NameKey(name))) moved.push_back(name);
+        if (written.empty() && moved.empty()) {
+            read = std::move(saved);
+            return true;
+        }
 
         // States 2 and 3: any failure rolls back.
         if (!files_.MakeFolder(staging_))
             return Fail("Unable to create folder: " + NoBackslash(staging_), failure);
         for (const ShortcutFile& file : plan.Files)
-            if (!unchanged.count(file.FileName) && !files_.WriteNewShortcut(staging_ + file.FileName, file.Address))
+            if (!unchanged.count(files_.NameKey(file.FileName)) &&
+                !files_.WriteNewShortcut(staging_ + file.FileName, file.Address))
                 return Undo("Unable to write to " + staging_ + file.FileName, failure);
         // Every new page on the disk before the mark can say the list is
         // saved; one flush of the set after all the writes.
@@ -157,7 +164,10 @@ public:
                 return UndoCommitted({written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i)},
                                      "Unable to move " + staging_ + written[i], failure);
         std::string reason;
-        return Finish(reason) || Fail(NewListSaved(reason), failure);
+        if (!Finish(reason)) return Fail(NewListSaved(reason), failure);
+        read = std::move(saved);
+        NoteWritten(plan, unchanged, read);
+        return true;
     }
 
 private:
@@ -169,6 +179,43 @@ private:
     static bool Fail(const std::string& reason, std::string& failure) {
         failure = reason;
         return false;
+    }
+
+    // The entries of `folder` into `pages`: of the window folder every entry
+    // (one that is no file an empty address), of a folder beside it its files.
+    void ReadPages(const std::string& folder, bool everyEntry, WindowPages& pages) {
+        std::vector<FolderEntry> entries;
+        if (!files_.ListEntries(folder, entries)) pages.Unlisted.push_back(NoBackslash(folder));
+        for (const FolderEntry& entry : entries) {
+            const bool file = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
+            if (!file) {
+                if (everyEntry) pages.Addresses.emplace_back();
+                continue;
+            }
+            std::string url;
+            if (!files_.ReadShortcut(folder + entry.Name, url)) {
+                pages.Unread.push_back(folder + entry.Name);
+                continue;
+            }
+            pages.Addresses.push_back(url);
+            if (entry.Kind == EntryKind::File && !url.empty()) pages.Files.push_back({entry.Name, url, entry.Stamp});
+        }
+    }
+
+    // The files a save wrote, as the folder lists them now, join what it
+    // read: a later save of the same form may remove them in turn. Left out
+    // when the folder cannot be listed: they then stay.
+    void NoteWritten(const ShortcutPlan& plan, const std::unordered_set<std::string>& unchanged,
+                     std::vector<ReadPage>& read) {
+        std::unordered_map<std::string, const ShortcutFile*> planned;
+        for (const ShortcutFile& file : plan.Files)
+            if (!unchanged.count(files_.NameKey(file.FileName))) planned.emplace(files_.NameKey(file.FileName), &file);
+        std::vector<FolderEntry> entries;
+        files_.ListEntries(folder_, entries);
+        for (const FolderEntry& entry : entries)
+            if (entry.Kind == EntryKind::File)
+                if (const auto file = planned.find(files_.NameKey(entry.Name)); file != planned.end())
+                    read.push_back({entry.Name, file->second->Address, entry.Stamp});
     }
 
     // After this save's commit mark: the next recovery, at a save or the
@@ -272,16 +319,15 @@ bool RecoverPageList(IPageListFiles& files, const std::string& windowFolder, std
     return swap.Recover(failure);
 }
 
-void PagesOnDisk(IPageListFiles& files, const std::string& windowFolder, std::vector<std::string>& addresses,
-                 std::vector<std::string>& folders) {
+void ReadWindowPages(IPageListFiles& files, const std::string& windowFolder, WindowPages& pages) {
     FolderSwap swap(files, windowFolder);
-    swap.Pages(addresses, folders);
+    swap.Pages(pages);
 }
 
 bool SavePageList(IPageListFiles& files, const std::string& windowFolder, const std::vector<std::string>& entries,
-                  std::string& failure) {
+                  std::vector<ReadPage>& read, std::string& failure) {
     FolderSwap swap(files, windowFolder);
-    return swap.Save(entries, failure);
+    return swap.Save(entries, read, failure);
 }
 
 std::string PageListFailureMessage(const std::string& failure) { return "Unable to save Page Lists. " + failure; }

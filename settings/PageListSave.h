@@ -37,9 +37,16 @@
 // list; when they cannot be put back they stay in O and the failure says so.
 // A file that cannot be moved does not stop the others: recovery moves what
 // it can and names what it left. Until a recovery succeeds, the window's pages
-// are those of W and of O (before C) or of N (after it): PagesOnDisk.
+// are those of W and of O (before C) or of N (after it): ReadWindowPages.
+//
+// A save removes from W only files the form read a page from, unchanged since
+// (ReadPage): those whose address the user removed and those written again
+// under their planned name. Every other file stays as it is: one that could
+// not be read, one the listing did not show, one that appeared after the form
+// read the folder, one that holds no address, one changed since.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,9 +59,18 @@ enum class EntryKind {
     Link,  // a junction or symbolic link: never followed
 };
 
+// When a file was last written and how long it is, as a listing gives them:
+// a file another program rewrote since it was read no longer counts as read.
+struct FileStamp {
+    uint64_t WriteTime = 0;
+    uint64_t Size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 struct FolderEntry {
     std::string Name;
     EntryKind Kind = EntryKind::File;
+    FileStamp Stamp;
 };
 
 // What saving asks of the file system. Paths are whole; folders end in a
@@ -69,7 +85,8 @@ public:
     virtual bool FolderExists(const std::string& folder) = 0;
     virtual bool MakeFolder(const std::string& folder) = 0;  // the last level only
     virtual bool RemoveEmptyFolder(const std::string& folder) = 0;
-    // Every entry but "." and ".."; false when the folder cannot be listed.
+    // Every entry but "." and ".."; false when the folder cannot be listed
+    // whole (`entries` then holds those listed before the failure).
     virtual bool ListEntries(const std::string& folder, std::vector<FolderEntry>& entries) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
     // Fails when `to` exists: nothing is ever overwritten by a move.
@@ -81,11 +98,15 @@ public:
     virtual bool FlushFiles(const std::string& folder, const std::vector<std::string>& names) = 0;
     // True when the file holds exactly what WriteNewShortcut writes for `url`.
     virtual bool HoldsShortcut(const std::string& path, const std::string& url) = 0;
-    // The address an existing shortcut holds; false when it cannot be read.
+    // The address an existing shortcut holds (empty when it holds none);
+    // false when it cannot be read (held by another program, say).
     virtual bool ReadShortcut(const std::string& path, std::string& url) = 0;
     // An ANSI text (a file name made from an address, an address in a
     // failure) in the path spelling.
     virtual std::string PathSpelling(const std::string& ansiText) = 0;
+    // A name in the path spelling as the disk compares names: two names that
+    // name one file on the disk give the same key.
+    virtual std::string NameKey(const std::string& name) = 0;
 };
 
 // Deletes every file of `folder` and of its sub-folders at any depth and keeps
@@ -104,24 +125,40 @@ std::string CommitMark(const std::string& windowFolder);
 // beside the folder; otherwise `failure` says why and everything stays.
 bool RecoverPageList(IPageListFiles& files, const std::string& windowFolder, std::string& failure);
 
-// The pages of a window whose recovery failed, as recovery would restore
-// them, in the order a list loads them: every entry of the window folder
-// (one that is no shortcut an empty address), then the shortcuts set aside
-// in O (no commit mark) or staged in N (after it). `folders` gets the
-// folders that hold them, the window folder first.
-void PagesOnDisk(IPageListFiles& files, const std::string& windowFolder, std::vector<std::string>& addresses,
-                 std::vector<std::string>& folders);
+// A file the form read a page from: a save may remove it or write it again.
+struct ReadPage {
+    std::string Name;
+    std::string Address;  // not empty
+    FileStamp Stamp;
+};
 
-// Rewrites `windowFolder` (created again when missing) with one shortcut per
-// page of `entries`. Read-only files and sub-folders (with all they hold)
-// stay; a read-only shortcut that holds a page's address counts as that
-// page's file, and one that holds another address keeps its name, so the
-// page gets another. A file that already holds its page byte for byte stays
+// What a window folder gives the form.
+struct WindowPages {
+    // One address an entry read, in the order a list loads them (empty for an
+    // entry that holds none: a sub-folder, a file without the key).
+    std::vector<std::string> Addresses;
+    std::vector<ReadPage> Files;        // the files that hold those addresses
+    std::vector<std::string> Unread;    // files that could not be read, whole paths: not shown
+    std::vector<std::string> Unlisted;  // folders that could not be listed whole
+    std::vector<std::string> Folders;   // the folders the pages are in, the window folder first
+};
+
+// The pages of a window as recovery would restore them: every entry of the
+// window folder, then, while a save is left half done, the shortcuts set
+// aside in O (no commit mark) or staged in N (after it).
+void ReadWindowPages(IPageListFiles& files, const std::string& windowFolder, WindowPages& pages);
+
+// Saves `entries` in `windowFolder` (created again when missing): one
+// shortcut per page, the files of `read` whose address is gone removed (see
+// above). Files that stay (read-only ones, sub-folders with all they hold,
+// files not read) keep their names; one that holds a page's address counts
+// as that page's file. A file that already holds its page byte for byte stays
 // where it is, so a save costs what the list changed plus one read a page.
-// On failure the folder keeps its old pages and `failure` says why; a
-// failure after the commit point says the new list is saved.
+// On success `read` becomes the pages saved; on failure the folder keeps its
+// old pages and `failure` says why; a failure after the commit point says the
+// new list is saved.
 bool SavePageList(IPageListFiles& files, const std::string& windowFolder, const std::vector<std::string>& entries,
-                  std::string& failure);
+                  std::vector<ReadPage>& read, std::string& failure);
 
 inline constexpr const char* kUnableToSaveChanges = "Unable to save changes.";
 // "Unable to save Page Lists. " followed by the reason.

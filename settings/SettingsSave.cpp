@@ -11,29 +11,30 @@ bool ClearFolder(const std::string& folder) {
     return ClearFolder(files, velfw::AnsiToUtf8(folder));
 }
 
-bool SavePageList(const std::string& folder, const std::vector<std::string>& entries, std::string& failure) {
+WindowPages ReadWindowPages(const std::string& folder) {
     TFilePageListFiles files;
-    std::string reason;
-    if (SavePageList(files, velfw::AnsiToUtf8(folder), entries, reason)) return true;
-    failure = velfw::Utf8ToAnsi(reason);
-    return false;
+    WindowPages pages;
+    ReadWindowPages(files, velfw::AnsiToUtf8(folder), pages);
+    return pages;
 }
 
-std::vector<UnrecoveredPageList> RecoverPageLists(const std::string& dataDir) {
+bool SavePageList(const std::string& folder, const std::vector<std::string>& entries, std::vector<ReadPage>& read,
+                  std::string& failure) {
     TFilePageListFiles files;
-    std::vector<UnrecoveredPageList> unrecovered = RecoverPageLists(files, velfw::AnsiToUtf8(dataDir));
-    for (UnrecoveredPageList& list : unrecovered) list.Message = velfw::Utf8ToAnsi(list.Message);
-    return unrecovered;
+    return SavePageList(files, velfw::AnsiToUtf8(folder), entries, read, failure);
+}
+
+std::array<LoadedPageList, kMaxWindows> LoadPageLists(const std::string& dataDir) {
+    TFilePageListFiles files;
+    return LoadPageLists(files, velfw::AnsiToUtf8(dataDir));
 }
 
 SaveOutcome SaveSettingsAndPageLists(const SaveRequest& request, const globals::TDisplaySettings& settings) {
     TFilePageListFiles files;
     SaveRequest inFileSpelling = request;
     inFileSpelling.DataDir = velfw::AnsiToUtf8(request.DataDir);
-    SaveOutcome outcome = SaveChanges(
+    return SaveChanges(
         inFileSpelling, [&settings] { return globals::WriteDisplaySettingsToRegistry(settings); }, files);
-    for (std::string& message : outcome.Messages) message = velfw::Utf8ToAnsi(message);
-    return outcome;
 }
 
 }  // namespace settings

@@ -1,9 +1,9 @@
 #include "ShortcutNameRules.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "PageListEditRules.h"
 #include "SysUtils.h"
@@ -68,34 +68,88 @@ size_t ShortcutNameRoom(size_t folderLength) {
     return folderLength < kMaxPathLength ? kMaxPathLength - folderLength : 0;
 }
 
+namespace {
+
+std::string CopySuffix(int copy) { return copy == 1 ? "" : " (" + velfw::IntToStr(copy) + ")"; }
+
+// The copies whose name `name` could be: the first, and the one its " (n)"
+// before the extension says.
+std::vector<int> CopiesNamedLike(const std::string& name) {
+    std::vector<int> copies{1};
+    const std::string_view extension = kShortcutExtension;
+    if (name.size() < extension.size() ||
+        velfw::UpperCase(name.substr(name.size() - extension.size())) != velfw::UpperCase(std::string(extension)))
+        return copies;
+    const std::string base = name.substr(0, name.size() - extension.size());
+    const size_t open = base.rfind(" (");
+    if (open == std::string::npos || base.back() != ')') return copies;
+    const std::string digits = base.substr(open + 2, base.size() - open - 3);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return copies;
+    copies.push_back(std::stoi(digits));
+    return copies;
+}
+
+}  // namespace
+
 ShortcutPlan PlanShortcutFiles(const std::vector<std::string>& entries, size_t nameRoom,
-                               const std::vector<KeptEntry>& kept, const NameSpelling& spelling) {
-    const auto spelled = [&spelling](const std::string& text) { return spelling ? spelling(text) : text; };
+                               const std::vector<KeptEntry>& kept, const NameRules& rules) {
+    const auto spelled = [&rules](const std::string& text) { return rules.Spelling ? rules.Spelling(text) : text; };
+    const auto keyOf = [&rules](const std::string& name) { return rules.Key ? rules.Key(name) : velfw::UpperCase(name); };
     ShortcutPlan plan;
     const size_t extension = std::string_view(kShortcutExtension).size();
-    std::set<std::string> usedNames;  // upper case: the file system ignores letter case
-    std::map<std::string, const KeptEntry*> keptNames;
-    for (const KeptEntry& entry : kept) keptNames[velfw::UpperCase(entry.Name)] = &entry;
-    std::set<std::string> savedAddresses;
+    const size_t room = nameRoom < extension ? 0 : std::min(kMaxNameLength, nameRoom - extension);
+
+    std::unordered_map<std::string, const KeptEntry*> keptNames;
+    std::unordered_map<std::string, std::vector<const KeptEntry*>> keptAddresses;
+    for (const KeptEntry& entry : kept) {
+        keptNames.emplace(keyOf(entry.Name), &entry);
+        if (entry.Url) keptAddresses[*entry.Url].push_back(&entry);
+    }
+    std::unordered_set<std::string> usedNames;
+    // The names an address walks through depend only on the first `room`
+    // characters of its stem: the addresses that share them share one walk,
+    // which goes on where the last of them stopped instead of from " (2)".
+    std::unordered_map<std::string, int> nextCopies;
+    std::unordered_set<std::string> savedAddresses;
     for (const std::string& entry : entries) {
         const std::string address = CleanTypedAddress(velfw::Trim(entry));
         if (address.empty() || !savedAddresses.insert(address).second) continue;
         const std::string stem = ShortcutNameStem(address);
-        for (int copy = 1;; ++copy) {
-            const std::string suffix = copy == 1 ? "" : " (" + velfw::IntToStr(copy) + ")";
-            const size_t room = nameRoom < extension ? 0 : std::min(kMaxNameLength, nameRoom - extension);
-            if (nameRoom < extension || room < suffix.size()) {
+        const auto nameOf = [&](int copy) -> std::optional<std::string> {
+            const std::string suffix = CopySuffix(copy);
+            if (nameRoom < extension || room < suffix.size()) return std::nullopt;
+            return spelled(FitShortcutName(stem, room - suffix.size()) + suffix + kShortcutExtension);
+        };
+        int& next = nextCopies.try_emplace(keyOf(spelled(stem.substr(0, room))), 1).first->second;
+
+        // A kept shortcut holding the address on the part of the walk that
+        // is behind is the page's file, as it would have been met there.
+        bool onDisk = false;
+        if (auto holding = keptAddresses.find(address); holding != keptAddresses.end())
+            for (const KeptEntry* keptEntry : holding->second)
+                for (int copy : CopiesNamedLike(keptEntry->Name))
+                    if (copy < next)
+                        if (const auto name = nameOf(copy); name && keyOf(*name) == keyOf(keptEntry->Name)) onDisk = true;
+        if (onDisk) continue;
+
+        for (;; ++next) {
+            const std::optional<std::string> name = nameOf(next);
+            if (!name) {
                 plan.Failure = "The folder's path leaves no room for a file name for " + spelled(address);
                 return plan;
             }
-            std::string name = spelled(FitShortcutName(stem, room - suffix.size()) + suffix + kShortcutExtension);
-            const std::string key = velfw::UpperCase(name);
+            const std::string key = keyOf(*name);
             if (auto keptEntry = keptNames.find(key); keptEntry != keptNames.end()) {
-                if (keptEntry->second->Url == address) break;  // already on disk
+                if (keptEntry->second->Url == address) {  // already on disk
+                    ++next;
+                    break;
+                }
                 continue;
             }
             if (usedNames.insert(key).second) {
-                plan.Files.push_back({std::move(name), address});
+                plan.Files.push_back({*name, address});
+                ++next;
                 break;
             }
         }

@@ -51,6 +51,16 @@ struct KeptEntry {
 
 // A name made in ANSI as the disk spells it (kept entries' names are).
 using NameSpelling = std::function<std::string(const std::string& ansiName)>;
+// A spelled name as the disk compares names: two names the disk holds as one
+// file give the same key.
+using NameKey = std::function<std::string(const std::string& spelledName)>;
+
+// How the disk spells and compares names; either left empty: the ANSI name
+// as made, compared without regard to the case of ASCII letters.
+struct NameRules {
+    NameSpelling Spelling;
+    NameKey Key;
+};
 
 // The files for a list's entries: blank entries skipped, an address listed
 // twice saved once, and a different address whose name is taken (by an
@@ -58,10 +68,11 @@ using NameSpelling = std::function<std::string(const std::string& ansiName)>;
 // page overwrites another. A kept shortcut already holding a page's address
 // on the way is that page's file: nothing is written for it. `nameRoom` is
 // what the longest folder the files pass through leaves of the path limit.
-// The names are made from the addresses in ANSI, then given in `spelling`
-// (none: as made), as is the address a failure names.
+// The names are made from the addresses in ANSI, then given in the rules'
+// spelling, as is the address a failure names. Time grows with the list, not
+// with how many of its names share a stem.
 ShortcutPlan PlanShortcutFiles(const std::vector<std::string>& entries, size_t nameRoom,
-                               const std::vector<KeptEntry>& kept = {}, const NameSpelling& spelling = {});
+                               const std::vector<KeptEntry>& kept = {}, const NameRules& rules = {});
 
 // The room a folder (ending in a backslash) leaves for file names.
 size_t ShortcutNameRoom(size_t folderLength);

@@ -4,6 +4,7 @@
 // with the user's edits still on the form. No Windows here.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,29 +15,35 @@
 
 namespace settings {
 
+// Per window, the files the form read its pages from.
+using ReadWindows = std::array<std::vector<ReadPage>, kMaxWindows>;
+
 struct SaveRequest {
     int WindowCount = 1;
     ActiveLists Lists;    // every list is saved, also of windows not in use
     std::string DataDir;  // ends in a backslash
+    ReadWindows Read;     // what the form read from each window folder
 };
 
 struct SaveOutcome {
     std::optional<EmptyListRefusal> Refusal;  // nothing was written
     std::vector<std::string> Messages;        // to show one after the other
     bool EndProgram = false;
+    ReadWindows Read;  // what the windows' folders hold of the form's lists now
 };
 
-// A window whose half-done save could not be finished or undone at start.
-struct UnrecoveredPageList {
-    int Window = 0;
-    std::string Message;             // for the user, in the file layer's spelling
-    std::vector<std::string> Pages;  // every page it has on disk: the list to show
+// A window's pages as the form gets them at start.
+struct LoadedPageList {
+    std::vector<std::string> Pages;     // the list to show
+    std::vector<ReadPage> Read;         // the files they came from
+    std::vector<std::string> Messages;  // for the user, in the file layer's spelling
 };
 
 // Finishes or undoes, in each of the three window folders below `dataDir`,
-// a save that ended half way, and says of each one that stays half done
-// which window it is, why, and where its pages are.
-std::vector<UnrecoveredPageList> RecoverPageLists(IPageListFiles& files, const std::string& dataDir);
+// a save that ended half way, then reads each window's pages: for a window
+// that stays half done every page it has on disk, with why and where they
+// are; for files or folders that could not be read, what stays unshown.
+std::array<LoadedPageList, kMaxWindows> LoadPageLists(IPageListFiles& files, const std::string& dataDir);
 
 // `writeDisplaySettings` writes the registry values and says whether all were
 // written.

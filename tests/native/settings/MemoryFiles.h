@@ -1,6 +1,7 @@
 // A file system in memory for the page-list saving tests.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,14 +12,16 @@
 
 namespace settings {
 
-// A file system in memory, letter case ignored as on Windows, with seams to
-// make a write, a move or a delete fail.
+// A file system in memory, letter case ignored as on Windows (that of the
+// Latin-1 letters too), with seams to make a write, a move, a delete, a read
+// or a listing fail.
 class MemoryFiles : public IPageListFiles {
 public:
     struct Node {
         std::string path;  // as created, without a trailing backslash
         EntryKind kind = EntryKind::File;
         std::string url;
+        uint64_t written = 0;  // when the file was last written, in writes
     };
 
     std::function<bool(const std::string& path)> failWrite = [](const std::string&) { return false; };
@@ -26,15 +29,20 @@ public:
         [](const std::string&, const std::string&) { return false; };
     std::function<bool(const std::string& path)> failRemove = [](const std::string&) { return false; };
     std::function<bool(const std::string& folder)> failFlush = [](const std::string&) { return false; };
+    // A file another program holds: it cannot be read.
+    std::function<bool(const std::string& path)> failRead = [](const std::string&) { return false; };
+    // The listing of a folder breaks off after this many entries.
+    std::function<size_t(const std::string& folder)> listedUpTo = [](const std::string&) { return SIZE_MAX; };
     // Every change on disk counts a step; from step `deadFrom` (1 is the
     // first) on nothing changes any more, as when the process was killed.
     int steps = 0;
     int deadFrom = 0;
 
-    void AddFolder(const std::string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Folder, ""}; }
-    void AddLink(const std::string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Link, ""}; }
+    void AddFolder(const std::string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Folder, "", 0}; }
+    void AddLink(const std::string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Link, "", 0}; }
+    // Also another program writing a file anew.
     void AddFile(const std::string& path, const std::string& url, bool readOnly = false) {
-        nodes_[Key(path)] = {Plain(path), readOnly ? EntryKind::ReadOnlyFile : EntryKind::File, url};
+        nodes_[Key(path)] = {Plain(path), readOnly ? EntryKind::ReadOnlyFile : EntryKind::File, url, ++writes_};
     }
     bool Has(const std::string& path) const { return nodes_.count(Key(path)) != 0; }
     std::string UrlOf(const std::string& path) const { return nodes_.at(Key(path)).url; }
@@ -65,9 +73,12 @@ public:
         return true;
     }
     bool ListEntries(const std::string& folder, std::vector<FolderEntry>& entries) override {
-        if (!FolderExists(folder)) return false;
         entries.clear();
-        for (const Node* node : Children(folder)) entries.push_back({velfw::ExtractFileName(node->path), node->kind});
+        if (!FolderExists(folder)) return false;
+        for (const Node* node : Children(folder)) {
+            if (entries.size() >= listedUpTo(Plain(folder))) return false;
+            entries.push_back({velfw::ExtractFileName(node->path), node->kind, {node->written, node->url.size()}});
+        }
         return true;
     }
     bool RemoveFile(const std::string& path) override {
@@ -102,12 +113,14 @@ public:
 
     bool ReadShortcut(const std::string& path, std::string& url) override {
         auto it = nodes_.find(Key(path));
-        if (it == nodes_.end() || it->second.kind == EntryKind::Folder || it->second.kind == EntryKind::Link)
+        if (it == nodes_.end() || it->second.kind == EntryKind::Folder || it->second.kind == EntryKind::Link ||
+            failRead(Plain(path)))
             return false;
         url = it->second.url;
         return true;
     }
     std::string PathSpelling(const std::string& ansiText) override { return ansiText; }
+    std::string NameKey(const std::string& name) override { return Key(name); }
 
 private:
     bool Dead() {
@@ -115,7 +128,16 @@ private:
         return deadFrom > 0 && steps >= deadFrom;
     }
     static std::string Plain(const std::string& path) { return velfw::ExcludeTrailingBackslash(path); }
-    static std::string Key(const std::string& path) { return velfw::UpperCase(Plain(path)); }
+    // ASCII letters, and the Latin-1 small letters of UTF-8 (U+00E0 to
+    // U+00FE but U+00F7), in upper case.
+    static std::string Key(const std::string& path) {
+        std::string key = velfw::UpperCase(Plain(path));
+        for (size_t i = 0; i + 1 < key.size(); ++i) {
+            const auto lead = static_cast<unsigned char>(key[i]), next = static_cast<unsigned char>(key[i + 1]);
+            if (lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) key[i + 1] = static_cast<char>(next - 0x20);
+        }
+        return key;
+    }
     bool Is(const std::string& path, EntryKind kind) const {
         auto it = nodes_.find(Key(path));
         return it != nodes_.end() && it->second.kind == kind;
@@ -130,6 +152,7 @@ private:
     }
 
     std::map<std::string, Node> nodes_;
+    uint64_t writes_ = 0;
 };
 
 }  // namespace settings

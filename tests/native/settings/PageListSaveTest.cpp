@@ -26,6 +26,20 @@ MemoryFiles SavedFolder() {
 
 const std::vector<std::string> kNewList{"http://a.com", "  ", "http://b.com/", "http://a.com"};
 
+// What a form reads of the window folder before the user edits its list.
+std::vector<ReadPage> ReadNow(MemoryFiles& files, const std::string& folder = kWindow) {
+    WindowPages pages;
+    ReadWindowPages(files, folder, pages);
+    return pages.Files;
+}
+
+// A save of `list` by a form that read the folder just before.
+bool Save(MemoryFiles& files, const std::vector<std::string>& list, std::string& failure,
+          const std::string& folder = kWindow) {
+    std::vector<ReadPage> read = ReadNow(files, folder);
+    return SavePageList(files, folder, list, read, failure);
+}
+
 }  // namespace
 
 TEST(PageListSave, ClearFolderDeletesFilesAtAnyDepthAndKeepsFolders) {
@@ -54,7 +68,7 @@ TEST(PageListSave, ClearFolderDeletesFilesAtAnyDepthAndKeepsFolders) {
 TEST(PageListSave, SaveReplacesTheFilesAndKeepsWhatCannotBeDeleted) {
     MemoryFiles files = SavedFolder();
     std::string failure;
-    ASSERT_TRUE(SavePageList(files, kWindow, kNewList, failure)) << failure;
+    ASSERT_TRUE(Save(files, kNewList, failure)) << failure;
     // The sub-folder and its page are the user's, not the list's: they stay whole.
     EXPECT_EQ(files.Under(kWindow), (std::map<std::string, std::string>{{"a.com.url", "http://a.com"},
                                                                         {"b.com.url", "http://b.com/"},
@@ -68,7 +82,7 @@ TEST(PageListSave, SaveReplacesTheFilesAndKeepsWhatCannotBeDeleted) {
 TEST(PageListSave, AnEmptyListEmptiesTheFolder) {
     MemoryFiles files = SavedFolder();
     std::string failure;
-    ASSERT_TRUE(SavePageList(files, kWindow, {}, failure)) << failure;
+    ASSERT_TRUE(Save(files, {}, failure)) << failure;
     EXPECT_EQ(files.Under(kWindow), (std::map<std::string, std::string>{
                                         {"pinned.url", "http://pinned"}, {"sub", ""}, {"sub\\inner.url", "http://inner"}}));
 }
@@ -126,7 +140,7 @@ TEST(PageListSave, AFailedSaveLeavesTheOldFolderAsItWas) {
         c.fault(files);
         const auto before = files.Snapshot();
         std::string failure;
-        EXPECT_FALSE(SavePageList(files, kWindow, kNewList, failure)) << c.what;
+        EXPECT_FALSE(Save(files, kNewList, failure)) << c.what;
         EXPECT_EQ(failure, c.reason) << c.what;
         EXPECT_EQ(files.Snapshot(), before) << c.what;  // no staging or aside folder left either
     }
@@ -138,8 +152,10 @@ TEST(PageListSave, OldFilesThatCannotGoBackAreKeptAsideUntilARetryPutsThemBack) 
     files.failMove = [&blocked](const std::string& from, const std::string& to) {
         return from.find(".new\\b.com") != std::string::npos || (blocked && to == kWindow + "old.com.url");
     };
+    // One form: it read the folder once, and retries with what it read.
+    std::vector<ReadPage> read = ReadNow(files);
     std::string failure;
-    EXPECT_FALSE(SavePageList(files, kWindow, kNewList, failure));
+    EXPECT_FALSE(SavePageList(files, kWindow, kNewList, read, failure));
     EXPECT_EQ(failure,
               "Unable to move c:\\Fav\\Velunor\\Window1.new\\b.com.url. "
               "Unable to move back, and kept in c:\\Fav\\Velunor\\Window1.old: old.com.url");
@@ -148,13 +164,13 @@ TEST(PageListSave, OldFilesThatCannotGoBackAreKeptAsideUntilARetryPutsThemBack) 
 
     // A retry that fails the same way deletes nothing: the page stays aside.
     failure.clear();
-    EXPECT_FALSE(SavePageList(files, kWindow, {"http://c.com"}, failure));
+    EXPECT_FALSE(SavePageList(files, kWindow, {"http://c.com"}, read, failure));
     EXPECT_EQ(failure, "Unable to move back, and kept in c:\\Fav\\Velunor\\Window1.old: old.com.url");
     EXPECT_EQ(files.UrlOf(AsideFolder(kWindow) + "old.com.url"), "http://old.com");
 
     // Once the page can go back, the retry saves the list it is given.
     blocked = false;
-    ASSERT_TRUE(SavePageList(files, kWindow, {"http://c.com"}, failure)) << failure;
+    ASSERT_TRUE(SavePageList(files, kWindow, {"http://c.com"}, read, failure)) << failure;
     EXPECT_EQ(files.Under(kWindow),
               (std::map<std::string, std::string>{{"c.com.url", "http://c.com"},
                                                   {"pinned.url", "http://pinned"},
@@ -168,10 +184,10 @@ TEST(PageListSave, AMissingWindowFolderIsCreatedAgain) {
     MemoryFiles files = SavedFolder();
     const std::string window3 = kData + "\\Window3\\";
     std::string failure;
-    ASSERT_TRUE(SavePageList(files, window3, {"http://c.com"}, failure)) << failure;
+    ASSERT_TRUE(Save(files, {"http://c.com"}, failure, window3)) << failure;
     EXPECT_EQ(files.Under(window3), (std::map<std::string, std::string>{{"c.com.url", "http://c.com"}}));
 
-    EXPECT_FALSE(SavePageList(files, "c:\\Gone\\Velunor\\Window1\\", {"http://c.com"}, failure));
+    EXPECT_FALSE(Save(files, {"http://c.com"}, failure, "c:\\Gone\\Velunor\\Window1\\"));
     EXPECT_EQ(failure, "Unable to create folder: c:\\Gone\\Velunor\\Window1");
     EXPECT_EQ(PageListFailureMessage(failure),
               "Unable to save Page Lists. Unable to create folder: c:\\Gone\\Velunor\\Window1");
@@ -207,7 +223,7 @@ void KillAtEveryStepAndRecover(const std::function<MemoryFiles()>& start, const 
         SCOPED_TRACE("ended before step " + std::to_string(k) + " of " + std::to_string(steps));
         MemoryFiles files = start();
         files.deadFrom = k;
-        EXPECT_FALSE(SavePageList(files, kWindow, list, failure));
+        EXPECT_FALSE(Save(files, list, failure));
         files.deadFrom = 0;
         ASSERT_TRUE(RecoverPageList(files, kWindow, failure)) << failure;
         check(files);
@@ -220,7 +236,7 @@ TEST(PageListSave, ASaveEndedAtAnyStepIsRecoveredAsTheOldOrTheNewList) {
     MemoryFiles whole = SavedFolder();
     const auto oldPages = Pages(whole);
     std::string failure;
-    ASSERT_TRUE(SavePageList(whole, kWindow, kNewList, failure)) << failure;
+    ASSERT_TRUE(Save(whole, kNewList, failure)) << failure;
     const auto newPages = Pages(whole);
     const auto saved = whole.Snapshot();
     const int steps = whole.steps;
@@ -234,7 +250,7 @@ TEST(PageListSave, ASaveEndedAtAnyStepIsRecoveredAsTheOldOrTheNewList) {
         EXPECT_FALSE(files.Has(StagingFolder(kWindow)));
         EXPECT_FALSE(files.Has(AsideFolder(kWindow)));
 
-        ASSERT_TRUE(SavePageList(files, kWindow, kNewList, failure)) << failure;
+        ASSERT_TRUE(Save(files, kNewList, failure)) << failure;
         EXPECT_EQ(files.Snapshot(), saved);
     }));
     EXPECT_TRUE(sawOld && sawNew);
@@ -272,7 +288,7 @@ TEST(PageListSave, ASwapLeftHalfDoneIsFinishedOrUndoneBeforeTheNextSave) {
         EXPECT_FALSE(files.Has(staging)) << c.what;
         EXPECT_FALSE(files.Has(aside)) << c.what;
         // A save finds nothing left to recover and writes its list.
-        ASSERT_TRUE(SavePageList(files, kWindow, {"http://z.com"}, failure)) << c.what << ": " << failure;
+        ASSERT_TRUE(Save(files, {"http://z.com"}, failure)) << c.what << ": " << failure;
         EXPECT_EQ(Pages(files), (std::map<std::string, std::string>{
                                     {"pinned.url", "http://pinned"}, {"sub", ""}, {"z.com.url", "http://z.com"}}))
             << c.what;
@@ -305,12 +321,12 @@ TEST(PageListSave, ReadOnlyFilesAndFoldersInTheWayKeepTheirNames) {
         MemoryFiles files = SavedFolder();
         c.inTheWay(files);
         std::string failure;
-        ASSERT_TRUE(SavePageList(files, kWindow, kNewList, failure)) << c.what << ": " << failure;
+        ASSERT_TRUE(Save(files, kNewList, failure)) << c.what << ": " << failure;
         auto expected = c.pages;
         expected.insert({{"a.com.url", "http://a.com"}, {"pinned.url", "http://pinned"}, {"sub", ""}});
         EXPECT_EQ(Pages(files), expected) << c.what;
         // And the next save of the same list finds the same names.
-        ASSERT_TRUE(SavePageList(files, kWindow, kNewList, failure)) << c.what << ": " << failure;
+        ASSERT_TRUE(Save(files, kNewList, failure)) << c.what << ": " << failure;
         EXPECT_EQ(Pages(files), expected) << c.what;
     }
 }
@@ -322,7 +338,7 @@ TEST(PageListSave, NamesFitThePathLimitOrTheSaveIsRefused) {
     files.AddFolder("c:");
     files.AddFolder(deep);
     std::string failure;
-    ASSERT_TRUE(SavePageList(files, deep, {"http://" + std::string(100, 'p')}, failure)) << failure;
+    ASSERT_TRUE(Save(files, {"http://" + std::string(100, 'p')}, failure, deep)) << failure;
     const auto saved = files.Under(deep);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved.begin()->first, std::string(259 - (deep.size() + 4) - 4, 'p') + ".url");
@@ -331,7 +347,7 @@ TEST(PageListSave, NamesFitThePathLimitOrTheSaveIsRefused) {
     files.AddFolder(deeper);
     files.AddFile(deeper + "x.url", "http://x");
     const auto before = files.Snapshot();
-    EXPECT_FALSE(SavePageList(files, deeper, {"http://p"}, failure));
+    EXPECT_FALSE(Save(files, {"http://p"}, failure, deeper));
     EXPECT_EQ(failure, "The folder's path leaves no room for a file name for http://p");
     EXPECT_EQ(files.Snapshot(), before);
 }
@@ -380,10 +396,10 @@ TEST(PageListSave, RecoveryMovesEveryFileItCanNamesWhatItLeftAndKnowsWhereThePag
         EXPECT_FALSE(RecoverPageList(files, kWindow, failure)) << c.what;
         EXPECT_EQ(failure, c.failure) << c.what;
         // Nothing of the list is deleted while it is not whole again.
-        std::vector<std::string> addresses, folders;
-        PagesOnDisk(files, kWindow, addresses, folders);
-        EXPECT_EQ(addresses, c.pagesOnDisk) << c.what;
-        EXPECT_EQ(folders, c.folders) << c.what;
+        WindowPages pages;
+        ReadWindowPages(files, kWindow, pages);
+        EXPECT_EQ(pages.Addresses, c.pagesOnDisk) << c.what;
+        EXPECT_EQ(pages.Folders, c.folders) << c.what;
 
         for (const auto& [name, url] : Pages(files)) {
             if (url.empty() && name != "sub") {
@@ -406,7 +422,7 @@ TEST(PageListSave, AFailureAfterTheCommitThatCannotBeUndoneSaysTheNewListIsSaved
                            (from == kWindow + "a.com.url" && to.find(".new\\") != std::string::npos));
     };
     std::string failure;
-    EXPECT_FALSE(SavePageList(files, kWindow, kNewList, failure));
+    EXPECT_FALSE(Save(files, kNewList, failure));
     EXPECT_EQ(failure,
               "Unable to move c:\\Fav\\Velunor\\Window1.new\\b.com.url. The new list is saved; its pages not in "
               "c:\\Fav\\Velunor\\Window1 are kept in c:\\Fav\\Velunor\\Window1.new");
@@ -422,7 +438,7 @@ TEST(PageListSave, AFailureAfterTheCommitThatCannotBeUndoneSaysTheNewListIsSaved
     // Every new page in, the old ones not deleted: the list is saved all the same.
     MemoryFiles stuck = SavedFolder();
     stuck.failRemove = [](const std::string& path) { return path.find(".old\\") != std::string::npos; };
-    EXPECT_FALSE(SavePageList(stuck, kWindow, kNewList, failure));
+    EXPECT_FALSE(Save(stuck, kNewList, failure));
     EXPECT_EQ(failure, "Unable to clear folder: c:\\Fav\\Velunor\\Window1.old. The new list is saved");
     EXPECT_EQ(Pages(stuck), newPages);
 }
@@ -440,7 +456,7 @@ TEST(PageListSave, APageWhoseFileHoldsItStaysInPlaceThroughASaveAFailureAndAKill
 
     MemoryFiles whole = saved();
     std::string failure;
-    ASSERT_TRUE(SavePageList(whole, kWindow, list, failure)) << failure;
+    ASSERT_TRUE(Save(whole, list, failure)) << failure;
     const auto newPages = Pages(whole);
     EXPECT_EQ(newPages.count("p0.com.url"), 0u);
     EXPECT_EQ(newPages.at("p199.com.url"), "http://p199.com");
@@ -454,7 +470,7 @@ TEST(PageListSave, APageWhoseFileHoldsItStaysInPlaceThroughASaveAFailureAndAKill
         return from.find(".new\\b.com") != std::string::npos;
     };
     const auto before = failing.Snapshot();
-    EXPECT_FALSE(SavePageList(failing, kWindow, list, failure));
+    EXPECT_FALSE(Save(failing, list, failure));
     EXPECT_EQ(failing.Snapshot(), before);
 
     const auto oldPages = Pages(saved());
@@ -462,4 +478,123 @@ TEST(PageListSave, APageWhoseFileHoldsItStaysInPlaceThroughASaveAFailureAndAKill
         const auto pages = Pages(files);
         EXPECT_TRUE(pages == oldPages || pages == newPages);
     }));
+}
+
+TEST(PageListSave, ASaveRemovesOnlyFilesWhosePageTheUserRemovedOrThatItWritesAgain) {
+    // The form reads the folder, the user removes old.com and adds c.com, and
+    // meanwhile something happens to the folder; the save then keeps...
+    struct Case {
+        const char* what;
+        std::function<void(MemoryFiles&)> beforeRead, afterRead;
+        std::map<std::string, std::string> alsoKept;
+    };
+    const Case cases[] = {
+        {"a file another program held while the form read the folder",
+         [](MemoryFiles& f) {
+             f.AddFile(kWindow + "held.url", "http://held");
+             f.failRead = [](const std::string& p) { return p == kWindow + "held.url"; };
+         },
+         [](MemoryFiles& f) { f.failRead = [](const std::string&) { return false; }; },
+         {{"held.url", "http://held"}}},
+        {"files that hold no address",
+         [](MemoryFiles& f) {
+             f.AddFile(kWindow + "desktop.ini", "");
+             f.AddFile(kWindow + "empty.url", "");
+         },
+         [](MemoryFiles&) {}, {{"desktop.ini", ""}, {"empty.url", ""}}},
+        {"a file the listing did not show",
+         [](MemoryFiles& f) {
+             f.AddFile(kWindow + "zz-unlisted.url", "http://unlisted");
+             f.listedUpTo = [](const std::string& folder) { return folder + "\\" == kWindow ? 4u : SIZE_MAX; };
+         },
+         [](MemoryFiles& f) { f.listedUpTo = [](const std::string&) { return SIZE_MAX; }; },
+         {{"zz-unlisted.url", "http://unlisted"}}},
+        {"a page added while the form was open", [](MemoryFiles&) {},
+         [](MemoryFiles& f) { f.AddFile(kWindow + "added.url", "http://added"); }, {{"added.url", "http://added"}}},
+        {"a page of the removed address added again under its old name", [](MemoryFiles&) {},
+         [](MemoryFiles& f) {
+             f.RemoveFile(kWindow + "old.com.url");
+             f.AddFile(kWindow + "old.com.url", "http://old.com");
+         },
+         {{"old.com.url", "http://old.com"}}},
+        {"a page another program changed", [](MemoryFiles&) {},
+         [](MemoryFiles& f) { f.AddFile(kWindow + "old.com.url", "http://changed"); },
+         {{"old.com.url", "http://changed"}}},
+    };
+    for (const Case& c : cases) {
+        MemoryFiles files = SavedFolder();
+        c.beforeRead(files);
+        std::vector<ReadPage> read = ReadNow(files);
+        c.afterRead(files);
+        std::string failure;
+        ASSERT_TRUE(SavePageList(files, kWindow, {"http://a.com/old", "http://c.com"}, read, failure))
+            << c.what << ": " << failure;
+        std::map<std::string, std::string> expected{{"a.com-old.url", "http://a.com/old"},
+                                                    {"c.com.url", "http://c.com"},
+                                                    {"pinned.url", "http://pinned"},
+                                                    {"sub", ""}};
+        expected.insert(c.alsoKept.begin(), c.alsoKept.end());
+        EXPECT_EQ(Pages(files), expected) << c.what;
+    }
+}
+
+TEST(PageListSave, WhatCouldNotBeReadIsNotShownAndASaveOfTheShownListChangesNothing) {
+    MemoryFiles files = SavedFolder();
+    files.MoveEntry(kWindow + "a.com.url", kWindow + "a.com-old.url");  // every page under its planned name
+    files.AddFile(kWindow + "desktop.ini", "");
+    files.AddFile(kWindow + "held.url", "http://held");
+    files.failRead = [](const std::string& p) { return p == kWindow + "held.url"; };
+    WindowPages pages;
+    ReadWindowPages(files, kWindow, pages);
+    EXPECT_EQ(pages.Unread, (std::vector<std::string>{kWindow + "held.url"}));
+    EXPECT_TRUE(pages.Unlisted.empty());
+    // Every entry but the unread one shows, a blank one for what holds no address.
+    EXPECT_EQ(pages.Addresses, (std::vector<std::string>{"http://a.com/old", "", "http://old.com", "http://pinned", ""}));
+    files.failRead = [](const std::string&) { return false; };
+
+    const auto before = files.Snapshot();
+    std::string failure;
+    ASSERT_TRUE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure)) << failure;
+    EXPECT_EQ(files.Snapshot(), before);
+
+    // A listing that breaks off is reported, and a save does not take it for the folder.
+    files.listedUpTo = [](const std::string&) { return 2u; };
+    ReadWindowPages(files, kWindow, pages);
+    EXPECT_EQ(pages.Unlisted, (std::vector<std::string>{"c:\\Fav\\Velunor\\Window1"}));
+    EXPECT_EQ(pages.Addresses.size(), 2u);
+    EXPECT_FALSE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure));
+    EXPECT_EQ(failure, "Unable to list folder: c:\\Fav\\Velunor\\Window1");
+    EXPECT_EQ(files.Snapshot(), before);
+}
+
+TEST(PageListSave, AFileHeldInTheAsideFolderOfAHalfDoneSaveStaysThroughTheNextSave) {
+    MemoryFiles files = SavedFolder();
+    LeaveHalfDone(files, false);
+    const std::string heldPath = AsideFolder(kWindow) + "old.com.url";
+    // Held while the program starts: it can neither go back nor be read.
+    files.failMove = [&](const std::string& from, const std::string&) { return from == heldPath; };
+    files.failRead = [&](const std::string& path) { return path == velfw::ExcludeTrailingBackslash(heldPath); };
+    std::string failure;
+    EXPECT_FALSE(RecoverPageList(files, kWindow, failure));
+    WindowPages pages;
+    ReadWindowPages(files, kWindow, pages);
+    EXPECT_EQ(pages.Unread, (std::vector<std::string>{heldPath}));
+
+    // Let go before the save, which does not touch the list.
+    files.failMove = [](const std::string&, const std::string&) { return false; };
+    files.failRead = [](const std::string&) { return false; };
+    ASSERT_TRUE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure)) << failure;
+    EXPECT_EQ(Pages(files), (std::map<std::string, std::string>{{"a.com-old.url", "http://a.com/old"},
+                                                                {"old.com.url", "http://old.com"},
+                                                                {"pinned.url", "http://pinned"},
+                                                                {"sub", ""}}));
+}
+
+TEST(PageListSave, NamesTheDiskHoldsAsOneGetFilesOfTheirOwn) {
+    MemoryFiles files = SavedFolder();
+    std::string failure;
+    ASSERT_TRUE(Save(files, {"http://\xc3\xa4.invalid/", "http://\xc3\x84.invalid/"}, failure)) << failure;
+    const auto pages = Pages(files);
+    EXPECT_EQ(pages.at("\xc3\xa4.invalid.url"), "http://\xc3\xa4.invalid/");
+    EXPECT_EQ(pages.at("\xc3\x84.invalid (2).url"), "http://\xc3\x84.invalid/");
 }

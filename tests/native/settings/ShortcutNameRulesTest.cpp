@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "ShortcutNameRules.h"
 
 using namespace settings;
@@ -127,4 +129,51 @@ TEST(ShortcutNameRules, NamesAreShortenedToTheRoomTheFolderLeaves) {
     EXPECT_TRUE(PlanShortcutFiles({" "}, 0).Ok());  // nothing to write needs no room
     EXPECT_EQ(ShortcutNameRoom(300), 0u);
     EXPECT_EQ(ShortcutNameRoom(250), 9u);
+}
+
+TEST(ShortcutNameRules, NamesAreComparedAsTheDiskComparesThem) {
+    // A disk that holds "ä" and "Ä" as one letter (UTF-8 names, made as the
+    // addresses spell them).
+    const NameRules rules{{}, [](const std::string& name) {
+                              std::string key;
+                              for (size_t i = 0; i < name.size(); ++i) {
+                                  if (name.compare(i, 2, "\xc3\xa4") == 0) {
+                                      key += "\xc3\x84";
+                                      ++i;
+                                  } else {
+                                      key += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+                                  }
+                              }
+                              return key;
+                          }};
+    const ShortcutPlan plan =
+        PlanShortcutFiles({"http://\xc3\xa4.invalid/", "http://\xc3\x84.invalid/"}, kMaxPathLength, {}, rules);
+    EXPECT_EQ(Files(plan), (std::vector<PlannedFile>{{"\xc3\xa4.invalid.url", "http://\xc3\xa4.invalid/"},
+                                                     {"\xc3\x84.invalid (2).url", "http://\xc3\x84.invalid/"}}));
+}
+
+TEST(ShortcutNameRules, PagesSharingAStemCostNoMoreThanPagesWithNamesOfTheirOwn) {
+    // 2,000 addresses alike in their first 128 characters; the 4th is on
+    // disk already as " (2)", which the walk passes before it comes to it.
+    const std::string stem = "http://" + std::string(128, 's');
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 2000; ++i) entries.push_back(stem + "/" + std::to_string(i));
+    const std::vector<KeptEntry> kept{{std::string(124, 's') + " (2).url", entries[3]}};
+    int names = 0;
+    const NameRules rules{[&names](const std::string& name) {
+                              ++names;
+                              return name;
+                          },
+                          {}};
+    const ShortcutPlan plan = PlanShortcutFiles(entries, kMaxPathLength, kept, rules);
+    ASSERT_TRUE(plan.Ok()) << plan.Failure;
+    // Each name made about once, not once for every name before it.
+    EXPECT_LT(names, 4 * 2000);
+    ASSERT_EQ(plan.Files.size(), 1999u);
+    EXPECT_EQ(Files(plan)[0], (PlannedFile{std::string(128, 's') + ".url", entries[0]}));
+    EXPECT_EQ(Files(plan)[1], (PlannedFile{std::string(124, 's') + " (3).url", entries[1]}));
+    EXPECT_EQ(Files(plan)[2], (PlannedFile{std::string(124, 's') + " (4).url", entries[2]}));
+    EXPECT_EQ(Files(plan)[3], (PlannedFile{std::string(124, 's') + " (5).url", entries[4]}));
+    EXPECT_EQ(Files(plan)[8], (PlannedFile{std::string(123, 's') + " (10).url", entries[9]}));
+    EXPECT_EQ(Files(plan).back(), (PlannedFile{std::string(121, 's') + " (2000).url", entries.back()}));
 }

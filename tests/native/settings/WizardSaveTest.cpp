@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "MemoryFiles.h"
 #include "WizardSave.h"
 
@@ -26,10 +28,17 @@ struct SaveRun {
     int registryWrites = 0;
 };
 
-SaveRun Save(MemoryFiles& files, int windows, ActiveLists lists, bool registryOk = true) {
+// A save by a form that read the folders with `read`, or just before.
+SaveRun Save(MemoryFiles& files, int windows, ActiveLists lists, bool registryOk = true,
+             std::optional<ReadWindows> read = std::nullopt) {
+    if (!read) {
+        read.emplace();
+        const auto loaded = LoadPageLists(files, kData);
+        for (size_t i = 0; i < loaded.size(); ++i) (*read)[i] = loaded[i].Read;
+    }
     SaveRun run;
     run.outcome = SaveChanges(
-        {windows, std::move(lists), kData},
+        {windows, std::move(lists), kData, *read},
         [&] {
             ++run.registryWrites;
             return registryOk;
@@ -105,21 +114,24 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
     files.AddFile(staging + "new.url", "http://new");
     files.AddFolder(window + "c.url");
 
-    const std::vector<UnrecoveredPageList> unrecovered = RecoverPageLists(files, kData);
-    ASSERT_EQ(unrecovered.size(), 1u);
-    EXPECT_EQ(unrecovered[0].Window, 1);
-    EXPECT_EQ(unrecovered[0].Message,
-              "Unable to recover the Page List for Window 1. Unable to move back, and kept in "
-              "c:\\Fav\\Velunor\\Window1.old: c.url. Its pages are in c:\\Fav\\Velunor\\Window1 and "
-              "c:\\Fav\\Velunor\\Window1.old");
+    const auto loaded = LoadPageLists(files, kData);
+    EXPECT_EQ(loaded[0].Messages,
+              (std::vector<std::string>{
+                  "Unable to recover the Page List for Window 1. Unable to move back, and kept in "
+                  "c:\\Fav\\Velunor\\Window1.old: c.url. Its pages are in c:\\Fav\\Velunor\\Window1 and "
+                  "c:\\Fav\\Velunor\\Window1.old"}));
+    EXPECT_TRUE(loaded[1].Messages.empty());
+    EXPECT_TRUE(loaded[2].Messages.empty());
     // d went back; c waits aside.
-    const std::vector<std::string> shown = unrecovered[0].Pages;
+    const std::vector<std::string> shown = loaded[0].Pages;
     EXPECT_EQ(shown, (std::vector<std::string>{"http://a", "http://b", "", "http://d", "http://c"}));
+    ReadWindows read;
+    for (size_t i = 0; i < loaded.size(); ++i) read[i] = loaded[i].Read;
 
     // Saved untouched while the folder is still in the way: that window fails and nothing of it moves.
     const auto before = files.Under(kData + "Window1");
     const auto asideBefore = files.Under(kData + "Window1.old");
-    SaveRun run = Save(files, 1, {{shown, {"http://two"}, {}}});
+    SaveRun run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, read);
     EXPECT_FALSE(run.outcome.EndProgram);
     EXPECT_EQ(run.outcome.Messages, (std::vector<std::string>{"Unable to save Page Lists. Unable to move back, and "
                                                               "kept in c:\\Fav\\Velunor\\Window1.old: c.url"}));
@@ -129,12 +141,12 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
 
     // Once the folder is gone, the same list saves every page.
     ASSERT_TRUE(files.RemoveEmptyFolder(window + "c.url"));
-    run = Save(files, 1, {{shown, {"http://two"}, {}}});
+    run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, run.outcome.Read);
     EXPECT_TRUE(run.outcome.Messages.empty()) << run.outcome.Messages[0];
     EXPECT_TRUE(run.outcome.EndProgram);
     EXPECT_EQ(files.Under(kData + "Window1"),
               (Listing{{"a.url", "http://a"}, {"b.url", "http://b"}, {"c.url", "http://c"}, {"d.url", "http://d"}}));
     EXPECT_FALSE(files.Has(aside));
     EXPECT_FALSE(files.Has(staging));
-    EXPECT_TRUE(RecoverPageLists(files, kData).empty());
+    for (const LoadedPageList& list : LoadPageLists(files, kData)) EXPECT_TRUE(list.Messages.empty());
 }

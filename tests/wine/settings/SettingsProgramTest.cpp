@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "HeldFile.h"
 #include "MessageBoxes.h"
 #include "MessagePump.h"
 #include "PlainWindow.h"
@@ -805,4 +806,102 @@ TEST_F(SettingsProgramTest, APageNamedInAnotherScriptShowsAndSavesAndASubFolderK
     ExpectEnds();
     EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"jp.example-page.url", Shortcut("http://jp.example/page")}}));
     EXPECT_EQ(FolderFiles(data.Folder("Window1\\kept")), (Files{{"inner.url", Shortcut("http://inner.example")}}));
+}
+
+TEST_F(SettingsProgramTest, ASaveRemovesOnlyThePagesTheUserRemoved) {
+    data.Page("Window1", "a.example.url", "http://a.example");
+    data.Page("Window1", "gone.example.url", "http://gone.example");
+    data.Page("Window1", "held.example.url", "http://held.example");
+    // Files that hold no address: the shell's folder settings, a note, a
+    // shortcut left empty, one without its address line.
+    const Files noAddress = {{"desktop.ini", "[.ShellClassInfo]\r\nIconResource=x.ico,0\r\n"},
+                             {"notes.txt", "pages to look at\r\n"},
+                             {"empty.url", ""},
+                             {"no-url.url", "[InternetShortcut]\r\nIconIndex=1\r\n"}};
+    for (const auto& [name, bytes] : noAddress) ASSERT_TRUE(WriteFileBytes(data.Folder("Window1") + "\\" + name, bytes));
+    {
+        // Held by another program, with no sharing, while the program starts.
+        HeldFile held(HOLD_FILE_PATH, data.Folder("Window1\\held.example.url"));
+        ASSERT_TRUE(held.Holding());
+        Start();
+        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+                  "Unable to read every page of the Page List for Window 1: " + data.Folder("Window1") +
+                      "\\held.example.url. These pages are not shown, and a save leaves them as they are.");
+    }
+    // Not shown, as it could not be read; the files without an address are blank entries.
+    std::vector<std::string> shown = ListItems(ActiveList(1));
+    EXPECT_EQ(Sorted(shown),
+              (std::vector<std::string>{"", "", "", "", "http://a.example", "http://gone.example"}));
+    // A browser adds a favourite to the folder while the form is open.
+    data.Page("Window1", "added.example.url", "http://added.example");
+
+    // The user removes one page and saves.
+    const auto gone = std::find(shown.begin(), shown.end(), "http://gone.example");
+    ASSERT_NE(gone, shown.end());
+    ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(gone - shown.begin()), true));
+    Click(kList1, kRemoveCaption);
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    Files expected = noAddress;
+    expected.insert({{"a.example.url", Shortcut("http://a.example")},
+                     {"held.example.url", Shortcut("http://held.example")},
+                     {"added.example.url", Shortcut("http://added.example")}});
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), expected);
+}
+
+TEST_F(SettingsProgramTest, APageHeldInTheAsideFolderOfAHalfDoneSaveStaysThroughAnUntouchedSave) {
+    // The last save ended with b and the held page already aside.
+    data.Page("Window1", "a.example.url", "http://a.example");
+    for (const char* folder : {"Window1.old", "Window1.new"})
+        ASSERT_TRUE(::CreateDirectoryA(data.Folder(folder).c_str(), nullptr)) << folder;
+    data.Page("Window1.old", "b.example.url", "http://b.example");
+    data.Page("Window1.old", "held.example.url", "http://held.example");
+    data.Page("Window1.new", "new.example.url", "http://new.example");
+    {
+        HeldFile held(HOLD_FILE_PATH, data.Folder("Window1.old\\held.example.url"));
+        ASSERT_TRUE(held.Holding());
+        Start();
+        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+                  "Unable to recover the Page List for Window 1. Unable to move back, and kept in " +
+                      data.Folder("Window1.old") + ": held.example.url. Its pages are in " + data.Folder("Window1") +
+                      " and " + data.Folder("Window1.old"));
+        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+                  "Unable to read every page of the Page List for Window 1: " + data.Folder("Window1.old") +
+                      "\\held.example.url. These pages are not shown, and a save leaves them as they are.");
+    }
+    EXPECT_EQ(Sorted(ListItems(ActiveList(1))), (std::vector<std::string>{"http://a.example", "http://b.example"}));
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"a.example.url", Shortcut("http://a.example")},
+                                                          {"b.example.url", Shortcut("http://b.example")},
+                                                          {"held.example.url", Shortcut("http://held.example")}}));
+    EXPECT_FALSE(FileExists(data.Folder("Window1.new")));
+    EXPECT_FALSE(FileExists(data.Folder("Window1.old")));
+}
+
+TEST_F(SettingsProgramTest, ABoxNamesAFileAsTheDiskSpellsIt) {
+    // A half-done save whose page named in Japanese cannot go back: a folder
+    // of its name is in the way.
+    ASSERT_TRUE(AnsiCannotSpell(kJapanesePageName));
+    ASSERT_TRUE(::CreateDirectoryA(data.Folder("Window1.old").c_str(), nullptr));
+    const std::wstring window = velfw::AnsiToWide(data.Folder("Window1"));
+    ASSERT_TRUE(WriteFileBytes(window + L".old\\" + kJapanesePageName, Shortcut("http://jp.example/page")));
+    ASSERT_TRUE(::CreateDirectoryW((window + L"\\" + kJapanesePageName).c_str(), nullptr));
+    Start();
+    EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs, TextSpelling::Utf8),
+              "Unable to recover the Page List for Window 1. Unable to move back, and kept in " +
+                  data.Folder("Window1.old") + ": " + velfw::WideToUtf8(kJapanesePageName) + ". Its pages are in " +
+                  data.Folder("Window1") + " and " + data.Folder("Window1.old"));
+}
+
+TEST_F(SettingsProgramTest, AddressesDifferingOnlyInTheCaseOfALetterBeyondAsciiSaveAsTwoFiles) {
+    Start();
+    for (const char* address : {"http://\xE4.invalid/", "http://\xC4.invalid/"}) {  // a-umlaut, A-umlaut
+        ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), address));
+        Click(kList1, kAddOneCaption);
+    }
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"\xE4.invalid.url", Shortcut("http://\xE4.invalid/")},
+                                                          {"\xC4.invalid (2).url", Shortcut("http://\xC4.invalid/")}}));
 }

@@ -149,6 +149,12 @@ TEST(SettingsShortcutFile, IsTheSectionAndTheAddressWithCrLf) {
     EXPECT_EQ(ReadFileBytes(dir / "a.url"), Shortcut("http://a.com/x?y=1"));
 }
 
+// A save of `entries` by a form that read the window folder just before.
+bool SaveAsRead(const std::string& folder, const std::vector<std::string>& entries, std::string& failure) {
+    std::vector<settings::ReadPage> read = settings::ReadWindowPages(folder).Files;
+    return settings::SavePageList(folder, entries, read, failure);
+}
+
 // A folder that must come out of a failed save exactly as it went in.
 struct FailedSaveCase {
     const char* what;
@@ -185,7 +191,7 @@ TEST(SettingsSavePageList, AFailedSaveLeavesTheOldFolderByteIdentical) {
             return false;
         });
         std::string failure;
-        EXPECT_FALSE(settings::SavePageList(folder, c.entries, failure));
+        EXPECT_FALSE(SaveAsRead(folder, c.entries, failure));
         EXPECT_FALSE(failure.empty());
         EXPECT_EQ(SnapshotOf(dir.Path()), before);
     }
@@ -204,7 +210,7 @@ TEST(SettingsSavePageList, AStagedFileThatCannotBeFlushedLeavesTheOldFolderByteI
         if (step.rfind("flush ", 0) == 0) removed = ::DeleteFileA(staged.c_str()) != FALSE;
     });
     std::string failure;
-    EXPECT_FALSE(settings::SavePageList(folder, {"http://one.com", "http://two.com", "http://old.com"}, failure));
+    EXPECT_FALSE(SaveAsRead(folder, {"http://one.com", "http://two.com", "http://old.com"}, failure));
     ASSERT_TRUE(removed) << "the flush step was never reached with the staged file there";
     EXPECT_EQ(failure, "Unable to flush " + dir / "Window1.new");
     EXPECT_EQ(SnapshotOf(dir.Path()), before);
@@ -241,7 +247,7 @@ TEST(SettingsSavePageList, AReadOnlyShortcutKeepsItsNameAndCountsWhenItHoldsTheP
         MakeReadOnly(folder + "old.com.url");
         for (int save = 1; save <= 2; ++save) {  // and the next save finds the same names
             std::string failure;
-            ASSERT_TRUE(settings::SavePageList(folder, {"http://old.com", "http://new.com"}, failure)) << failure;
+            ASSERT_TRUE(SaveAsRead(folder, {"http://old.com", "http://new.com"}, failure)) << failure;
             EXPECT_EQ(SnapshotOf(dir.Path()), c.saved) << "save " << save;
         }
     }
@@ -269,7 +275,7 @@ TEST(SettingsSavePageList, AFileThatHoldsItsPageStaysAndOneWithOtherLinesIsWritt
     for (const char* name : {"old.com.url", "other.org.url"}) ASSERT_TRUE(SetWrittenLongAgo(folder + name)) << name;
 
     std::string failure;
-    ASSERT_TRUE(settings::SavePageList(folder, {"http://old.com", "http://other.org", "http://new.com"}, failure))
+    ASSERT_TRUE(SaveAsRead(folder, {"http://old.com", "http://other.org", "http://new.com"}, failure))
         << failure;
     const Snapshot saved = {{"\\Window1\\", "<folder>"},
                             {"\\Window1\\new.com.url", Shortcut("http://new.com")},
@@ -321,6 +327,9 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     settings.PageSeconds = 45;
     settings.MaxCycles = 2;
     settings.MaxMinutes = 25;
+    // As the program reads the folders at start (and undoes the half-done save).
+    const auto loaded = settings::LoadPageLists(request.DataDir);
+    for (size_t i = 0; i < loaded.size(); ++i) request.Read[i] = loaded[i].Read;
     const settings::SaveOutcome outcome = settings::SaveSettingsAndPageLists(request, settings);
     EXPECT_FALSE(outcome.Refusal);
     EXPECT_TRUE(outcome.Messages.empty());
