@@ -6,7 +6,12 @@
 //       200, 2,000) and times each from its start until its lists are filled
 //       and the form answers; saves the large list with one page removed;
 //       then opens and saves `huge` pages (default 5,000) and reports the
-//       longest time the form kept the driver's WM_NULL waiting
+//       longest time the form kept the driver's WM_NULL waiting; then saves
+//       the large list in files named unlike the planned names, so that
+//       every page is written anew, once with addresses that make names of
+//       their own and once with addresses alike in their first 128
+//       characters; last it plans the names of `huge` pages each way in
+//       this process, with the system's spelling and comparison of names
 //   settings_bench fill
 //       the reference of an open: reads the shortcut files of Window1 and
 //       fills a list box with them, then waits to be ended
@@ -23,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "PageListFiles.h"
 #include "SaverProcess.h"
+#include "ShortcutNameRules.h"
 #include "WinePaths.h"
 #include "WindowDriver.h"
 
@@ -57,22 +64,34 @@ std::string DataFolder() {
 }
 
 std::string PageUrl(int i) { return "http://www.example" + std::to_string(i) + ".com/page/" + std::to_string(i); }
+// Addresses whose names are alike in the 128 characters a name keeps.
+std::string SharedStemUrl(int i) { return "http://www.example.com/" + std::string(120, 'p') + "/" + std::to_string(i); }
 
 std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nurl=" + url + "\r\n"; }
 
+// How the pages of a benchmark are stored: their addresses and file names.
+struct PageSet {
+    std::string (*Url)(int);
+    std::string (*FileName)(int);
+};
+// As a save of this program names them.
+const PageSet kSavedPages{PageUrl, [](int i) {
+                              return "www.example" + std::to_string(i) + ".com-page-" + std::to_string(i) + ".url";
+                          }};
+// As a browser names favourites: every page is written anew under its name.
+const PageSet kForeignPages{PageUrl, [](int i) { return "Page " + std::to_string(i) + ".url"; }};
+const PageSet kForeignSharedStemPages{SharedStemUrl, kForeignPages.FileName};
+
 // Window1 with `count` pages and an empty Recommended, as a user's install
 // holds them; the other windows' folders empty.
-bool LayOutPages(int count) {
+bool LayOutPages(int count, const PageSet& pages = kSavedPages) {
     const std::string data = DataFolder();
     if (data.empty()) return false;
     RemoveTree(data);
     for (const char* sub : {"", "\\Window1", "\\Window2", "\\Window3", "\\Recommended"})
         ::CreateDirectoryA((data + sub).c_str(), nullptr);
     for (int i = 0; i < count; ++i)
-        if (!WriteFileBytes(data + "\\Window1\\www.example" + std::to_string(i) + ".com-page-" + std::to_string(i) +
-                                ".url",
-                            Shortcut(PageUrl(i))))
-            return false;
+        if (!WriteFileBytes(data + "\\Window1\\" + pages.FileName(i), Shortcut(pages.Url(i)))) return false;
     return true;
 }
 
@@ -223,6 +242,29 @@ std::string SelfPath() {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+// A save of `count` pages, one removed, that writes every page anew.
+Open SaveEveryPage(const std::string& program, int count, const PageSet& pages) {
+    std::unique_ptr<SaverProcess> process;
+    HWND form = nullptr, list = nullptr;
+    if (!LayOutPages(count, pages)) return {};
+    const Open open = OpenSettings(program, count, process, &form, &list);
+    return open.seconds > 0 ? SaveOneRemoved(*process, form, list, count) : Open{};
+}
+
+// Seconds to plan the files of `count` pages, as a save plans them.
+double PlanningTime(int count, std::string (*url)(int)) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(url(i));
+    settings::TFilePageListFiles files;
+    const double started = Now();
+    const settings::ShortcutPlan plan = settings::PlanShortcutFiles(
+        entries, settings::ShortcutNameRoom(60), {},
+        {[&files](const std::string& name) { return files.PathSpelling(name); },
+         [&files](const std::string& name) { return files.NameKey(name); }});
+    const double seconds = Now() - started;
+    return plan.Ok() && plan.Files.size() == entries.size() ? seconds : 0;
+}
+
 int Run(const std::string& program, int small, int large, int huge) {
     const std::string self = SelfPath();
     std::unique_ptr<SaverProcess> process;
@@ -259,6 +301,19 @@ int Run(const std::string& program, int small, int large, int huge) {
                     huge, saveHuge.seconds, saveHuge.longestWait, kHungMs / 1000.0);
         if (openHuge.seconds == 0 || saveHuge.seconds == 0) return 1;
     }
+
+    const Open ownNames = SaveEveryPage(program, large, kForeignPages);
+    const Open sharedStem = SaveEveryPage(program, large, kForeignSharedStemPages);
+    std::printf("save %d pages written anew, one removed: %.2f s (%.2f x the reference file work)\n", large,
+                ownNames.seconds, Ratio(ownNames.seconds, filesLarge));
+    std::printf("the same with addresses alike in 128 characters: %.2f s (%.2f x names of their own; goal at most 1.3)\n",
+                sharedStem.seconds, Ratio(sharedStem.seconds, ownNames.seconds));
+    const int planned = huge > 0 ? huge : large;
+    const double planOwn = PlanningTime(planned, PageUrl), planShared = PlanningTime(planned, SharedStemUrl);
+    std::printf("plan %d names: %.3f s of their own, %.3f s alike in 128 characters (%.2f x)\n", planned, planOwn,
+                planShared, Ratio(planShared, planOwn));
+    std::fflush(stdout);
+    if (ownNames.seconds == 0 || sharedStem.seconds == 0 || planOwn == 0 || planShared == 0) return 1;
     RemoveTree(DataFolder());
     return openSmall.seconds > 0 && openLarge.seconds > 0 && saveLarge.seconds > 0 && fillLarge > 0 && filesLarge > 0
                ? 0
