@@ -23,6 +23,7 @@
 #include "SaverMessages.h"
 #include "SaverProcess.h"
 #include "SettingsRegistry.h"
+#include "SysUtils.h"
 #include "WideText.h"
 #include "WinePaths.h"
 #include "WindowDriver.h"
@@ -904,4 +905,18 @@ TEST_F(SettingsProgramTest, AddressesDifferingOnlyInTheCaseOfALetterBeyondAsciiS
     ExpectEnds();
     EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"\xE4.invalid.url", Shortcut("http://\xE4.invalid/")},
                                                           {"\xC4.invalid (2).url", Shortcut("http://\xC4.invalid/")}}));
+}
+
+TEST_F(SettingsProgramTest, APagePastThePathLimitShowsAndAnUntouchedSaveKeepsIt) {
+    // Its whole path is longer than the system's old limit of 259 characters.
+    const std::string folder = data.Folder("Window1");
+    const std::wstring name = std::wstring(264 - folder.size(), L'p') + L".url";
+    ASSERT_TRUE(WriteFileBytes(velfw::ExtendedLengthPath(velfw::AnsiToWide(folder) + L"\\" + name),
+                               Shortcut("http://long.example/")));
+    Start();
+    EXPECT_EQ(ListItems(ActiveList(1)), std::vector<std::string>{"http://long.example/"});
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    // Saved under the name the save gives it.
+    EXPECT_EQ(FolderFiles(folder), (Files{{"long.example.url", Shortcut("http://long.example/")}}));
 }
