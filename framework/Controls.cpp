@@ -13,6 +13,7 @@
 #include "MessageRoutes.h"
 #include "ScopeGuards.h"
 #include "SysUtils.h"
+#include "WideText.h"
 #include "WindowHooks.h"
 
 namespace velfw {
@@ -44,7 +45,7 @@ TClassTable& Classes() {
     return table;
 }
 
-WNDPROC BaseProcOf(HWND wnd) {
+WNDPROC BaseProcOf(HWND wnd, bool unicode) {
     char name[256] = {};
     if (::GetClassNameA(wnd, name, sizeof name) > 0) {
         TClassTable& classes = Classes();
@@ -52,7 +53,13 @@ WNDPROC BaseProcOf(HWND wnd) {
         auto it = classes.baseProcs.find(name);
         if (it != classes.baseProcs.end()) return it->second;
     }
-    return ::DefWindowProcA;
+    return unicode ? ::DefWindowProcW : ::DefWindowProcA;
+}
+
+// A message handed on to `base` in the form the window takes text.
+LRESULT CallBase(WNDPROC base, bool unicode, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return unicode ? ::CallWindowProcW(base, wnd, msg, wParam, lParam)
+                   : ::CallWindowProcA(base, wnd, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -74,19 +81,19 @@ void InitCommonControlsOnce() {
     (void)done;
 }
 
-WNDPROC RegisterControlClass(const TCreateParams& params) {
-    TClassTable& classes = Classes();
-    const std::lock_guard<std::mutex> hold(classes.lock);
-    auto& procs = classes.baseProcs;
-    auto it = procs.find(params.WinClassName);
-    if (it != procs.end()) return it->second;
+// Registers `name` with ControlWndProc as an extension of the system class
+// `sysClass` (a class of its own when empty) through the ANSI or the wide
+// functions; returns the procedure it extends.
+template <typename WindowClass, typename Text, typename GetInfo, typename Register>
+WNDPROC RegisterClassWith(const TCreateParams& params, const Text& sysClass, const Text& name, GetInfo getInfo,
+                          Register registerClass, WNDPROC defaultProc) {
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc = {};
+    WindowClass wc = {};
     wc.cbSize = sizeof wc;
-    WNDPROC base = ::DefWindowProcA;
-    if (!params.SysClassName.empty()) {
+    WNDPROC base = defaultProc;
+    if (!sysClass.empty()) {
         InitCommonControlsOnce();
-        if (!::GetClassInfoExA(nullptr, params.SysClassName.c_str(), &wc))
+        if (!getInfo(nullptr, sysClass.c_str(), &wc))
             throw Exception("Cannot find window class " + params.SysClassName);
         base = wc.lpfnWndProc;
         wc.cbSize = sizeof wc;
@@ -98,9 +105,24 @@ WNDPROC RegisterControlClass(const TCreateParams& params) {
     }
     wc.lpfnWndProc = ControlWndProc;
     wc.hInstance = instance;
-    wc.lpszClassName = params.WinClassName.c_str();
-    if (!::RegisterClassExA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    wc.lpszClassName = name.c_str();
+    if (!registerClass(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw Exception("Cannot register window class " + params.WinClassName);
+    return base;
+}
+
+WNDPROC RegisterControlClass(const TCreateParams& params) {
+    TClassTable& classes = Classes();
+    const std::lock_guard<std::mutex> hold(classes.lock);
+    auto& procs = classes.baseProcs;
+    auto it = procs.find(params.WinClassName);
+    if (it != procs.end()) return it->second;
+    const WNDPROC base =
+        params.Unicode ? RegisterClassWith<WNDCLASSEXW>(params, AnsiToWide(params.SysClassName),
+                                                        AnsiToWide(params.WinClassName), ::GetClassInfoExW,
+                                                        ::RegisterClassExW, ::DefWindowProcW)
+                       : RegisterClassWith<WNDCLASSEXA>(params, params.SysClassName, params.WinClassName,
+                                                        ::GetClassInfoExA, ::RegisterClassExA, ::DefWindowProcA);
     procs[params.WinClassName] = base;
     return base;
 }
@@ -115,7 +137,10 @@ LRESULT CALLBACK ControlWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
         control->handle_ = wnd;
         ::SetPropA(wnd, kControlProp, control);
     }
-    if (!control) return ::CallWindowProcA(BaseProcOf(wnd), wnd, msg, wParam, lParam);
+    if (!control) {
+        const bool unicode = ::IsWindowUnicode(wnd) != FALSE;
+        return CallBase(BaseProcOf(wnd, unicode), unicode, wnd, msg, wParam, lParam);
+    }
     TMessage m{msg, wParam, lParam, 0};
     try {
         control->WindowProc(m);
@@ -271,9 +296,14 @@ void TWinControl::CreateWnd() {
         controlId_ = ControlIds().Allocate();
         id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId_));
     }
+    unicode_ = p.Unicode;
     g_creating = this;
-    HWND wnd = ::CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X, p.Y,
-                                 p.Width, p.Height, p.WndParent, id, ::GetModuleHandleA(nullptr), nullptr);
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    HWND wnd = p.Unicode ? ::CreateWindowExW(p.ExStyle, AnsiToWide(p.WinClassName).c_str(),
+                                             AnsiToWide(p.Caption).c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
+                                             p.WndParent, id, instance, nullptr)
+                         : ::CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X,
+                                             p.Y, p.Width, p.Height, p.WndParent, id, instance, nullptr);
     g_creating = nullptr;
     if (!wnd) {
         handle_ = nullptr;
@@ -395,6 +425,15 @@ std::string TWinControl::GetText() const {
     return s;
 }
 
+std::wstring TWinControl::WideText() const {
+    if (!handle_) return AnsiToWide(text_);
+    int n = ::GetWindowTextLengthW(handle_);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    n = ::GetWindowTextW(handle_, s.data(), n + 1);
+    s.resize(static_cast<size_t>(std::max(n, 0)));
+    return s;
+}
+
 void TWinControl::SetText(const std::string& text) {
     TControl::SetText(text);
     if (handle_) ::SetWindowTextA(handle_, text.c_str());
@@ -479,7 +518,8 @@ LRESULT TWinControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TWinControl::DefaultHandler(TMessage& m) {
     if (!handle_) return;
-    m.Result = ::CallWindowProcA(defWndProc_ ? defWndProc_ : ::DefWindowProcA, handle_, m.Msg, m.WParam, m.LParam);
+    const WNDPROC base = defWndProc_ ? defWndProc_ : unicode_ ? ::DefWindowProcW : ::DefWindowProcA;
+    m.Result = CallBase(base, unicode_, handle_, m.Msg, m.WParam, m.LParam);
 }
 
 void TWinControl::KeyDown(WORD& key, TShiftState shift) { if (OnKeyDown) OnKeyDown(this, key, shift); }
@@ -487,7 +527,7 @@ void TWinControl::KeyUp(WORD& key, TShiftState shift) { if (OnKeyUp) OnKeyUp(thi
 void TWinControl::KeyPress(char& key) { if (OnKeyPress) OnKeyPress(this, key); }
 
 void TWinControl::WndProc(TMessage& m) {
-    const bool ownClass = defWndProc_ == ::DefWindowProcA;
+    const bool ownClass = defWndProc_ == ::DefWindowProcA || defWndProc_ == ::DefWindowProcW;
     if (handle_ && RouteMessage(handle_, this, m)) return;
     switch (m.Msg) {
         case WM_ERASEBKGND:
@@ -582,10 +622,14 @@ void TWinControl::WndProc(TMessage& m) {
             break;
         }
         case WM_CHAR: {
+            // A Unicode window's character is offered as its ANSI spelling;
+            // one the code page lacks passes by KeyPress.
             char key = static_cast<char>(m.WParam);
+            if (unicode_ && !AnsiCharOf(static_cast<wchar_t>(m.WParam), key)) break;
+            const char typed = key;
             KeyPress(key);
             if (key == 0) return;
-            m.WParam = static_cast<unsigned char>(key);
+            if (key != typed) m.WParam = unicode_ ? WideCharOf(key) : static_cast<unsigned char>(key);
             break;
         }
         case WM_SETCURSOR:

@@ -152,6 +152,10 @@ struct TCreateParams {
     std::string SysClassName;   // a system class it extends ("EDIT", "STATIC"...), or empty
     UINT ClassStyle = CS_DBLCLKS;
     HBRUSH Background = nullptr;
+    // Class registered, window made and its messages taken with the wide
+    // functions: the window keeps text the ANSI code page cannot spell (which
+    // WideText reads), and its character messages carry UTF-16 units.
+    bool Unicode = false;
 };
 
 class TWinControl : public TControl {
@@ -184,6 +188,9 @@ public:
     void SetColor(TColor color) override;
     std::string GetText() const override;
     void SetText(const std::string& text) override;
+    // The window's text as UTF-16: all of it in a Unicode window, where
+    // GetText has "?" for what the ANSI code page cannot spell.
+    std::wstring WideText() const;
     int ClientWidth() const override;
     int ClientHeight() const override;
     void Invalidate() override;
@@ -240,6 +247,7 @@ private:
 
     HWND handle_ = nullptr;
     WNDPROC defWndProc_ = nullptr;
+    bool unicode_ = false;  // made with TCreateParams::Unicode
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     unsigned controlId_ = 0;  // the child window's id, which WM_MEASUREITEM names

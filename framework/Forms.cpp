@@ -316,7 +316,14 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    // Taken and dispatched in the form its window takes text: a character
+    // taken by the ANSI functions for a Unicode window would reach it as "?".
+    MSG next;
+    if (!::PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    const bool unicode = next.hwnd && ::IsWindowUnicode(next.hwnd);
+    const auto peek = unicode ? ::PeekMessageW : ::PeekMessageA;
+    // Gone meanwhile (a loop inside a message sent to us took it): the next one.
+    if (!peek(&msg, next.hwnd, next.message, next.message, PM_REMOVE)) return true;
     if (msg.message == WM_QUIT) {
         terminated_ = true;
         return true;
@@ -334,7 +341,8 @@ bool TApplication::ProcessMessage(MSG& msg) {
     if (!handled) handled = IsKeyMsg(msg);
     if (!handled) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        if (unicode) ::DispatchMessageW(&msg);
+        else ::DispatchMessageA(&msg);
     }
     return true;
 }
@@ -376,7 +384,10 @@ bool TApplication::IsDialogKey(const MSG& msg) {
     if (!form) return false;
     if (msg.message == WM_SYSCHAR) {
         if (AsksForKey(form->Handle(), msg, DLGC_WANTCHARS)) return false;
-        return form->Perform(CM_DIALOGCHAR, msg.wParam, msg.lParam) != 0;
+        // Mnemonics are ANSI characters; a Unicode window's is a UTF-16 unit.
+        char mnemonic = static_cast<char>(msg.wParam);
+        if (::IsWindowUnicode(msg.hwnd) && !AnsiCharOf(static_cast<wchar_t>(msg.wParam), mnemonic)) return false;
+        return form->Perform(CM_DIALOGCHAR, static_cast<unsigned char>(mnemonic), msg.lParam) != 0;
     }
     const WORD key = static_cast<WORD>(msg.wParam);
     LRESULT wants = 0;

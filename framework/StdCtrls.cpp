@@ -159,6 +159,7 @@ void TEdit::CreateParams(TCreateParams& p) {
     p.WinClassName = "TVelunorEdit";
     p.Style |= ES_AUTOHSCROLL;
     p.ExStyle |= WS_EX_CLIENTEDGE;
+    p.Unicode = true;
 }
 
 void TEdit::WndProc(TMessage& m) {

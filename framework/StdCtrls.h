@@ -61,7 +61,9 @@ protected:
 };
 
 // One line of text the user types; OnChange fires on every change, the
-// user's or the program's.
+// user's or the program's. A Unicode window: what the user pastes or types
+// stays whole in WideText even where the ANSI code page has no spelling for
+// it (GetText shows such characters as "?").
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);

@@ -38,6 +38,24 @@ std::string WideToAnsi(const wchar_t* text, size_t length) { return FromWide(CP_
 
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, text); }
 
+// A round trip rather than the used-default flag, which the conversion
+// refuses where the ANSI code page is UTF-8.
+bool AnsiCanSpell(const std::wstring& text) {
+    return AnsiToWide(WideToAnsi(text.data(), text.size())) == text;
+}
+
+bool AnsiCharOf(wchar_t wide, char& ansi) {
+    const std::string spelled = WideToAnsi(&wide, 1);
+    if (spelled.size() != 1 || AnsiToWide(spelled) != std::wstring(1, wide)) return false;
+    ansi = spelled[0];
+    return true;
+}
+
+wchar_t WideCharOf(char ansi) {
+    const std::wstring wide = AnsiToWide(std::string(1, ansi));
+    return wide.size() == 1 ? wide[0] : L'\0';
+}
+
 std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text.data(), text.size()); }
 
 std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text); }

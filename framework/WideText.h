@@ -15,6 +15,14 @@ std::string WideToAnsi(const wchar_t* text);
 std::string WideToAnsi(const wchar_t* text, size_t length);
 std::wstring AnsiToWide(const std::string& text);
 
+// Whether the ANSI code page spells every character of `text`: converted to
+// it and back, the text is unchanged (no "?" and no look-alike stood in).
+bool AnsiCanSpell(const std::wstring& text);
+// One UTF-16 unit as the single ANSI character that spells it; false when
+// there is none (a character the code page lacks, or one of two bytes).
+bool AnsiCharOf(wchar_t wide, char& ansi);
+wchar_t WideCharOf(char ansi);
+
 // UTF-8 spells every name the file system can hold, where the ANSI code page
 // does not (a file named in Japanese on a Western system).
 std::string WideToUtf8(const std::wstring& text);

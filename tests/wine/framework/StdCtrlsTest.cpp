@@ -1,17 +1,21 @@
 // List boxes with extended selection, edits, check boxes and radio buttons:
 // what the program sets and what the user does end in the same state, which
-// the system's own messages read back.
+// the system's own messages read back. Edits keep text the ANSI code page
+// cannot spell; the other controls stay ANSI windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "RealInput.h"
 #include "StdCtrls.h"
 #include "TestForms.h"
+#include "WideText.h"
 
 using namespace velfw;
 
@@ -257,4 +261,115 @@ TEST_F(StdCtrlsTest, LabelTakesTheSizeOfItsLines) {
     EXPECT_GT(one->Width(), 100);
     EXPECT_EQ(two->Width(), one->Width());
     EXPECT_EQ(two->Height(), 2 * one->Height());
+}
+
+namespace {
+
+// An address in Japanese: the Western code page the tests run in cannot spell it.
+const std::wstring kJapaneseAddress = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+
+// Serves the application's messages until `done` holds, at most `ms`.
+template <typename F>
+bool ServeUntil(F done, DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start >= ms) return false;
+        Application->ProcessMessages();
+        ::Sleep(10);
+    }
+    return true;
+}
+
+// The control in the foreground with the keyboard focus, for real input.
+void FocusForInput(TForm* form, TWinControl* control) {
+    ASSERT_TRUE(testing_support::BringToForeground(form->Handle(), 3000));
+    control->SetFocus();
+    ASSERT_TRUE(control->Focused());
+}
+
+}  // namespace
+
+// Text the user pastes or types reaches the edit whole, also where the ANSI
+// code page has no spelling for it; the ANSI text has "?" there.
+TEST_F(StdCtrlsTest, EditKeepsPastedAndTypedTextTheCodePageLacks) {
+    ASSERT_FALSE(AnsiCanSpell(kJapaneseAddress));
+    auto* edit = PlaceControl<TEdit>(form, form, 0, 0, 300, 21);
+    form->Show();
+    FocusForInput(form, edit);
+    const struct {
+        const char* way;
+        std::function<bool()> bringIn;
+    } ways[] = {
+        {"Ctrl+V", [] { return testing_support::SendChord({'V', {VK_CONTROL}, "Ctrl+V"}); }},
+        {"the context menu's paste", [edit] { return ::SendMessageA(edit->Handle(), WM_PASTE, 0, 0) == 0; }},
+        {"typed by an input method", [] { return testing_support::SendText(kJapaneseAddress); }},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        edit->SetText("");
+        ASSERT_TRUE(testing_support::PutTextOnClipboard(kJapaneseAddress));
+        ASSERT_TRUE(c.bringIn());
+        EXPECT_TRUE(ServeUntil([&] { return edit->WideText().size() >= kJapaneseAddress.size(); }, 3000));
+        EXPECT_EQ(edit->WideText(), kJapaneseAddress);
+        EXPECT_EQ(edit->GetText(), "http://\?\?.\?\?\?/");
+    }
+}
+
+// KeyPress takes a typed character's ANSI spelling (and may change it); one
+// the code page lacks passes it by. Alt with a letter still clicks a button.
+TEST_F(StdCtrlsTest, EditOffersTypedCharactersInTheirAnsiSpelling) {
+    ASSERT_EQ(::GetACP(), 1252u) << "the spellings below are the Western code page's";
+    auto* edit = PlaceControl<TEdit>(form, form, 0, 0, 300, 21);
+    auto* button = PlaceControl<TButton>(form, form, 0, 40, 120, 25);
+    button->SetCaption("a&dd");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    std::string offered;
+    edit->OnKeyPress = [&](TObject*, char& key) {
+        offered += key;
+        if (key == 'a') key = 'b';
+    };
+    form->Show();
+    FocusForInput(form, edit);
+    const std::wstring typed = L"a\u00E9\u20AC\u4F8B";  // a, e acute, the euro sign, a Japanese character
+    ASSERT_TRUE(testing_support::SendText(typed));
+    EXPECT_TRUE(ServeUntil([&] { return edit->WideText().size() >= typed.size(); }, 3000));
+    EXPECT_EQ(offered, "a\xE9\x80");
+    EXPECT_EQ(edit->WideText(), L"b\u00E9\u20AC\u4F8B");
+
+    ASSERT_TRUE(testing_support::SendChord({'D', {VK_MENU}, "Alt+D"}));
+    EXPECT_TRUE(ServeUntil([&] { return clicks == 1; }, 3000));
+}
+
+// Only the edit is a Unicode window: the other controls keep their ANSI
+// text, and characters typed into them arrive in their ANSI spelling.
+TEST_F(StdCtrlsTest, OtherControlsStayAnsiWindows) {
+    ASSERT_EQ(::GetACP(), 1252u) << "the spellings below are the Western code page's";
+    const std::string western = "caf\xE9 \x80";
+    auto* label = PlaceControl<TLabel>(form, form, 0, 0, 100, 17);
+    auto* list = PlaceControl<TListBox>(form, form, 0, 20, 200, 60);
+    auto* memo = PlaceControl<TMemo>(form, form, 0, 90, 200, 60);
+    auto* edit = PlaceControl<TEdit>(form, form, 0, 160, 200, 21);
+    label->SetCaption(western);
+    list->Items().Add(western);
+    edit->SetText(western);
+    std::string offered;
+    memo->OnKeyPress = [&](TObject*, char& key) { offered += key; };
+    form->Show();
+    for (TWinControl* control : std::vector<TWinControl*>{form, label, list, memo})
+        EXPECT_FALSE(::IsWindowUnicode(control->Handle())) << ClassNameOf(*control);
+    EXPECT_TRUE(::IsWindowUnicode(edit->Handle()));
+
+    char text[64] = {};
+    ::GetWindowTextA(label->Handle(), text, sizeof text);
+    EXPECT_EQ(text, western);
+    EXPECT_EQ(WindowItems(list), std::vector<std::string>{western});
+    EXPECT_EQ(edit->GetText(), western);
+    EXPECT_EQ(edit->WideText(), L"caf\u00E9 \u20AC");
+
+    FocusForInput(form, memo);
+    ASSERT_TRUE(testing_support::SendText(L"\u00E9\u20AC"));
+    EXPECT_TRUE(ServeUntil([&] { return memo->GetText().size() >= 2; }, 3000));
+    EXPECT_EQ(memo->GetText(), "\xE9\x80");
+    EXPECT_EQ(offered, "\xE9\x80");
 }

@@ -1,6 +1,10 @@
 #include "RealInput.h"
 
+#include <cstring>
+
 #include "MessagePump.h"
+#include "PlainWindow.h"
+#include "WinHandles.h"
 
 namespace testing_support {
 
@@ -44,6 +48,45 @@ bool SendChord(const KeyChord& chord) {
     for (auto it = chord.Modifiers.rbegin(); it != chord.Modifiers.rend(); ++it) events.push_back(KeyEvent(*it, true));
     const UINT sent = ::SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
     return sent == events.size();
+}
+
+bool SendText(const std::wstring& text) {
+    std::vector<INPUT> events;
+    for (wchar_t c : text) {
+        for (const bool up : {false, true}) {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = c;
+            in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+            events.push_back(in);
+        }
+    }
+    return ::SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
+}
+
+bool PutTextOnClipboard(const std::wstring& text) {
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    velfw::UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!block) return false;
+    {
+        velfw::LockedGlobal at(block.get());
+        if (!at) return false;
+        std::memcpy(at.get(), text.c_str(), bytes);
+    }
+    // Data set while no window owns the clipboard would be refused.
+    PlainWindow owner("VelunorClipboardSource", "", 0, 0, 0, 0, 0);
+    // Another program may hold the clipboard for a moment.
+    for (int tries = 0; tries < 50; ++tries) {
+        velfw::OpenedClipboard clipboard(owner.Handle());
+        if (!clipboard) {
+            ::Sleep(20);
+            continue;
+        }
+        if (!::EmptyClipboard() || !::SetClipboardData(CF_UNICODETEXT, block.get())) return false;
+        block.release();  // the clipboard's now
+        return true;
+    }
+    return false;
 }
 
 const MouseButtonPress kLeftButton{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, "left"};

@@ -24,6 +24,15 @@ struct KeyChord {
 // took fewer events than were sent.
 bool SendChord(const KeyChord& chord);
 
+// Characters as an input method delivers them: each a press and release of
+// its own UTF-16 unit (KEYEVENTF_UNICODE), whatever the keyboard layout.
+// False when the system took fewer events than were sent.
+bool SendText(const std::wstring& text);
+
+// Puts `text` on the clipboard as wide text (CF_UNICODETEXT), as the program
+// the user copied it from does; false when the clipboard could not be had.
+bool PutTextOnClipboard(const std::wstring& text);
+
 // A mouse button: its down and up events, and the side button it is
 // (XBUTTON1 or XBUTTON2) for the X events.
 struct MouseButtonPress {

@@ -72,13 +72,7 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     return ok && written == bytes.size();
 }
 
-bool AnsiCannotSpell(const std::wstring& name) {
-    BOOL usedDefault = FALSE;
-    char ansi[MAX_PATH * 2] = {};
-    const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), static_cast<int>(name.size()),
-                                        ansi, sizeof ansi, nullptr, &usedDefault);
-    return n <= 0 || usedDefault;
-}
+bool AnsiCannotSpell(const std::wstring& name) { return !velfw::AnsiCanSpell(name); }
 
 std::string ReadFileBytes(const std::string& path) {
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
