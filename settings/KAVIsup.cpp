@@ -460,6 +460,12 @@ int SenderDigit(TObject* sender, size_t position) {
 void TForm1::bAddOneClick(TObject* sender) {
     const size_t i = static_cast<size_t>(SenderDigit(sender) - 1);
     if (i >= lbWTo.size()) return;
+    if (!AnsiCanSpell(edAdd[i]->WideText())) {
+        // Refused, the typed text kept for the user to mend.
+        ShowMessage(UnspellableAddressMessage(static_cast<int>(i) + 1));
+        edAdd[i]->SetFocus();
+        return;
+    }
     std::string text = edAdd[i]->GetText();
     PageListBox active = ReadListBox(*lbWTo[i]);
     const size_t before = active.Items.size();

@@ -26,6 +26,11 @@ void MakeLastCurrent(PageListBox& box) {
 
 }  // namespace
 
+std::string UnspellableAddressMessage(int window) {
+    return "Unable to add this page to your Page List for Window " + velfw::IntToStr(window) +
+           ". Its location has characters that a Page List cannot hold; please change them.";
+}
+
 void AddOne(std::string& editText, PageListBox& active) {
     if (!velfw::Trim(editText).empty()) {
         active.Items.push_back(CleanTypedAddress(editText));

@@ -25,6 +25,11 @@ struct PageListBox {
 // break the line the address is stored on.
 std::string CleanTypedAddress(const std::string& typed);
 
+// The add-one button's refusal of an address that the ANSI code page, in
+// which the lists and their shortcut files keep addresses, cannot spell:
+// listed, it would be saved with "?" in place of those characters.
+std::string UnspellableAddressMessage(int window);
+
 // The add-one button: a typed address that is more than blanks joins the
 // active list as its current item (duplicates and "http://" itself
 // included); the edit box always goes back to "http://".

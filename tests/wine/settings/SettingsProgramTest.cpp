@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -919,4 +920,66 @@ TEST_F(SettingsProgramTest, APagePastThePathLimitShowsAndAnUntouchedSaveKeepsIt)
     ExpectEnds();
     // Saved under the name the save gives it.
     EXPECT_EQ(FolderFiles(folder), (Files{{"long.example.url", Shortcut("http://long.example/")}}));
+}
+
+TEST_F(SettingsProgramTest, AnAddressTheCodePageCannotSpellIsRefusedAndKeptInItsBox) {
+    const std::wstring japanese = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+    const std::wstring western = L"http://caf\u00E9.example/";
+    ASSERT_FALSE(velfw::AnsiCanSpell(japanese));
+    ASSERT_TRUE(velfw::AnsiCanSpell(western));
+    data.Page("Window1", "a.example.url", "http://a.example");
+    Start();
+    Click(kBegin, "&Next");
+    ASSERT_EQ(ShownPage(), kList1);
+    HWND edit = AddressEdit(1);
+    ASSERT_NE(edit, nullptr);
+    const std::vector<std::string> listed = ListItems(ActiveList(1));
+    // Into the box as the user brings it: the keys go to it on the screen.
+    auto bringIn = [&](const std::function<bool()>& input, const std::wstring& text) {
+        ASSERT_TRUE(SetWindowTextOf(edit, ""));
+        ASSERT_TRUE(BringToForeground(form, 3000));
+        ASSERT_TRUE(FocusWindowOfOtherProcess(edit));
+        ASSERT_TRUE(input());
+        EXPECT_TRUE(PumpUntil([&] { return WideWindowText(edit).size() >= text.size(); }, kBoxMs));
+        EXPECT_EQ(WideWindowText(edit), text);
+    };
+
+    const struct {
+        const char* way;
+        std::function<bool()> input;
+    } ways[] = {
+        {"pasted", [&] { return PutTextOnClipboard(japanese) && SendChord({'V', {VK_CONTROL}, "Ctrl+V"}); }},
+        {"typed by an input method", [&] { return SendText(japanese); }},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        bringIn(c.input, japanese);
+        Click(kList1, kAddOneCaption);
+        const BoxOwner owner = BoxOwner::Process(program->Id());
+        EXPECT_TRUE(PumpUntil([&] { return FindMessageBox(owner) != nullptr; }, kBoxMs));
+        EXPECT_EQ(WindowText(FindMessageBox(owner)), "Velunor Setup");
+        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+                  "Unable to add this page to your Page List for Window 1. Its location has characters that a Page "
+                  "List cannot hold; please change them.");
+        EXPECT_EQ(ListItems(ActiveList(1)), listed);
+        // Kept, with the keys in it, for the user to mend.
+        EXPECT_EQ(WideWindowText(edit), japanese);
+        EXPECT_TRUE(PumpUntil([&] { return FocusOfThread(edit) == edit; }, kBoxMs));
+    }
+
+    // The Western code page here spells this one: it goes in as ever.
+    bringIn([&] { return SendText(western); }, western);
+    Click(kList1, kAddOneCaption);
+    EXPECT_EQ(FindMessageBox(BoxOwner::Process(program->Id())), nullptr);
+    std::vector<std::string> added = listed;
+    added.push_back("http://caf\xE9.example/");
+    EXPECT_EQ(ListItems(ActiveList(1)), added);
+    EXPECT_EQ(WindowText(edit), "http://");
+
+    // Nothing was saved with a "?" for what the code page lacks.
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")),
+              (Files{{"a.example.url", Shortcut("http://a.example")},
+                     {"caf\xE9.example.url", Shortcut("http://caf\xE9.example/")}}));
 }

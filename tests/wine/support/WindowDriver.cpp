@@ -27,15 +27,21 @@ bool Send(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
 // Texts are asked for in UTF-16: between processes some systems hand back
 // wide text to an ANSI request, which would overrun an ANSI-sized buffer.
 // `length` is in characters, as the length messages answer.
-std::string SendForText(HWND wnd, UINT msg, WPARAM wParam, LRESULT length) {
-    if (length <= 0) return std::string();
+std::wstring SendForWideText(HWND wnd, UINT msg, WPARAM wParam, LRESULT length) {
+    if (length <= 0) return std::wstring();
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     DWORD_PTR got = 0;
     const LPARAM buffer = reinterpret_cast<LPARAM>(text.data());
     if (!::SendMessageTimeoutW(wnd, msg, msg == WM_GETTEXT ? text.size() : wParam, buffer, SMTO_ABORTIFHUNG,
                                kAnswerMs, &got))
-        return std::string();
-    return velfw::WideToAnsi(text.c_str(), ::wcsnlen(text.c_str(), text.size()));
+        return std::wstring();
+    text.resize(::wcsnlen(text.c_str(), text.size()));
+    return text;
+}
+
+std::string SendForText(HWND wnd, UINT msg, WPARAM wParam, LRESULT length) {
+    const std::wstring text = SendForWideText(wnd, msg, wParam, length);
+    return velfw::WideToAnsi(text.data(), text.size());
 }
 
 LRESULT SendWide(HWND wnd, UINT msg, WPARAM wParam) {
@@ -124,6 +130,10 @@ HWND FindChildOfClass(HWND parent, const std::string& className, size_t index) {
 }
 
 std::string WindowText(HWND wnd) { return SendForText(wnd, WM_GETTEXT, 0, SendWide(wnd, WM_GETTEXTLENGTH, 0)); }
+
+std::wstring WideWindowText(HWND wnd) {
+    return SendForWideText(wnd, WM_GETTEXT, 0, SendWide(wnd, WM_GETTEXTLENGTH, 0));
+}
 
 std::string ClassOf(HWND wnd) {
     char name[256] = {};

@@ -28,6 +28,9 @@ HWND FindChild(HWND parent, const std::string& text, const std::string& classNam
 HWND FindChildOfClass(HWND parent, const std::string& className, size_t index = 0);
 
 std::string WindowText(HWND wnd);
+// The text as the window holds it, for one that keeps what the ANSI code
+// page cannot spell.
+std::wstring WideWindowText(HWND wnd);
 std::string ClassOf(HWND wnd);
 std::vector<std::string> ListItems(HWND listBox);
 std::vector<bool> ListSelection(HWND listBox);
