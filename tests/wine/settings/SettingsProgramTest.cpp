@@ -351,9 +351,12 @@ TEST_F(SettingsProgramTest, ASecondStartEndsAtOnceButAForeignWindowOfTheTitleDoe
 
     SaverProcess second(FromUnixPath(KAVISU_PATH), "");
     ASSERT_TRUE(second.Started()) << second.StartError();
+    // Watched while it runs: a window it showed before it ended is gone by then.
+    std::set<std::string> made;
     DWORD code = 1;
-    EXPECT_TRUE(second.WaitForExit(kExitMs, &code));
+    EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
     EXPECT_EQ(code, 0u);
+    EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
     EXPECT_EQ(TopWindowsTitled(program->Id(), kFormTitle).size(), 1u);
     EXPECT_TRUE(program->Running());
 }
@@ -453,9 +456,11 @@ TEST_F(SettingsProgramTest, TheTaskbarButtonAndASecondStartBringTheWizardBack) {
         if (c.back == Back::SecondStart) {
             SaverProcess second(FromUnixPath(KAVISU_PATH), "");
             ASSERT_TRUE(second.Started()) << second.StartError();
+            std::set<std::string> made;
             DWORD code = 1;
-            EXPECT_TRUE(second.WaitForExit(kExitMs, &code));
+            EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
             EXPECT_EQ(code, 0u);
+            EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
         } else {
             ::PostMessageA(button, WM_SYSCOMMAND, SC_RESTORE, 0);
             ::SetForegroundWindow(button);

@@ -1,6 +1,7 @@
 #include "SaverProcess.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "MessagePump.h"
 
@@ -44,13 +45,23 @@ SaverProcess::~SaverProcess() {
     ::CloseHandle(process_);
 }
 
-bool SaverProcess::WaitForExit(DWORD ms, DWORD* code) {
+bool SaverProcess::WaitForExit(DWORD ms, DWORD* code) { return WaitForExitLooking(ms, code, 20, nullptr); }
+
+bool SaverProcess::WaitForExit(DWORD ms, DWORD* code, std::set<std::string>& seen) {
+    return WaitForExitLooking(ms, code, 5, &seen);
+}
+
+bool SaverProcess::WaitForExitLooking(DWORD ms, DWORD* code, DWORD pollMs, std::set<std::string>* seen) {
     if (!process_) return false;
     DWORD start = ::GetTickCount();
     // Keep this thread's windows served while the saver may talk to them.
-    while (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    for (;;) {
+        if (seen) {
+            for (std::string& window : DescribedWindows()) seen->insert(std::move(window));
+        }
+        if (::WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) break;
         if (::GetTickCount() - start > ms) return false;
-        PumpFor(20);
+        PumpFor(pollMs);
     }
     if (code) ::GetExitCodeProcess(process_, code);
     return true;
@@ -78,6 +89,22 @@ std::vector<HWND> SaverProcess::TopWindows() const {
     Collect c{id_, {}};
     ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&c));
     return c.found;
+}
+
+std::vector<std::string> SaverProcess::DescribedWindows() const {
+    std::vector<std::string> described;
+    for (HWND w : TopWindows()) {
+        char name[256] = {};
+        char title[256] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        // Of another process's window the system hands back the text it keeps, sending nothing.
+        ::GetWindowTextA(w, title, sizeof title);
+        char handle[32] = {};
+        std::snprintf(handle, sizeof handle, "%p ", static_cast<void*>(w));
+        described.push_back(std::string(handle) + name + " \"" + title + "\"" +
+                            (::IsWindowVisible(w) ? " shown" : " hidden"));
+    }
+    return described;
 }
 
 HWND SaverProcess::WaitForWindow(const std::string& className, DWORD ms) const {
