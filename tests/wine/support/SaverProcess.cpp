@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-SaverProcess::SaverProcess(const std::string& program, const std::string& arguments) {
+SaverProcess::SaverProcess(const std::string& program, const std::string& arguments, Start start) {
     // Built by appending: the compiler misreads the chained operator+ as an overlapping copy.
     std::string cmd = "\"";
     cmd.append(program).append("\" ").append(arguments);
@@ -19,10 +19,14 @@ SaverProcess::SaverProcess(const std::string& program, const std::string& argume
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
-        if (::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        const DWORD flags = start == Start::Held ? CREATE_SUSPENDED : 0;
+        if (::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi)) {
             process_ = pi.hProcess;
             id_ = pi.dwProcessId;
-            ::CloseHandle(pi.hThread);
+            if (start == Start::Held)
+                heldThread_ = pi.hThread;
+            else
+                ::CloseHandle(pi.hThread);
             startError_.clear();
             return;
         }
@@ -37,12 +41,21 @@ SaverProcess::SaverProcess(const std::string& program, const std::string& argume
 }
 
 SaverProcess::~SaverProcess() {
+    if (heldThread_) ::CloseHandle(heldThread_);
     if (!process_) return;
     if (Running()) {
         ::TerminateProcess(process_, 99);
         ::WaitForSingleObject(process_, 5000);
     }
     ::CloseHandle(process_);
+}
+
+bool SaverProcess::Resume() {
+    if (!heldThread_) return false;
+    const bool resumed = ::ResumeThread(heldThread_) != static_cast<DWORD>(-1);
+    ::CloseHandle(heldThread_);
+    heldThread_ = nullptr;
+    return resumed;
 }
 
 bool SaverProcess::WaitForExit(DWORD ms, DWORD* code) { return WaitForExitLooking(ms, code, 20, nullptr); }

@@ -12,9 +12,13 @@ namespace testing_support {
 
 class SaverProcess {
 public:
+    // Held: made but stopped before its first step until Resume, so that
+    // processes released one after the other start at the same moment.
+    enum class Start { Running, Held };
+
     // Starts "<program> <arguments>" (a Windows path); Started() tells
     // whether that worked.
-    SaverProcess(const std::string& program, const std::string& arguments);
+    SaverProcess(const std::string& program, const std::string& arguments, Start start = Start::Running);
     ~SaverProcess();  // terminates the process when it still runs
     SaverProcess(const SaverProcess&) = delete;
     SaverProcess& operator=(const SaverProcess&) = delete;
@@ -23,6 +27,8 @@ public:
     // Why the start failed: the system's error code and text ("" once started).
     const std::string& StartError() const { return startError_; }
     DWORD Id() const { return id_; }
+    // Lets a held process run; false when it was not held or would not go.
+    bool Resume();
     // True when the process ended within `ms`; its exit code in `code`.
     bool WaitForExit(DWORD ms, DWORD* code = nullptr);
     // The same, looking at the process's top-level windows every few
@@ -43,6 +49,7 @@ private:
     bool WaitForExitLooking(DWORD ms, DWORD* code, DWORD pollMs, std::set<std::string>* seen);
 
     HANDLE process_ = nullptr;
+    HANDLE heldThread_ = nullptr;
     DWORD id_ = 0;
     std::string startError_;
 };
