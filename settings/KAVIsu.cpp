@@ -8,6 +8,7 @@
 #include "KAVIsup.h"
 #include "KvLibraryUnits.h"
 #include "KxCursors.h"
+#include "WinHandles.h"
 
 namespace settings {
 
@@ -26,6 +27,57 @@ bool BroughtRunningInstanceForward() {
     return true;
 }
 
+// The holder makes its window right after it took the mutex: only a holder
+// hung in its start, or one that is not this program, keeps a copy waiting
+// to the end.
+constexpr DWORD kHolderWindowWaitMs = 5000;
+constexpr DWORD kHolderPollMs = 50;
+
+// The window check alone lets two copies that start at the same moment both
+// through, and the one saved last silently writes over the other's pages.
+// The mutex is held from before the wizard is made until the application
+// window has gone, so a copy that takes it over never finds a window of the
+// copy before it.
+class TInstanceMutex {
+public:
+    TInstanceMutex() = default;
+    TInstanceMutex(const TInstanceMutex&) = delete;
+    TInstanceMutex& operator=(const TInstanceMutex&) = delete;
+    ~TInstanceMutex() {
+        if (held_) ::ReleaseMutex(mutex_.get());
+    }
+
+    // True when this copy runs the wizard: it holds the mutex now, or no
+    // mutex of the name can be had (an object of another kind under it must
+    // not keep the settings from being edited) and the window check is all
+    // there is. False when another copy holds it and either showed its
+    // window, which is brought forward, or showed none within the wait.
+    bool Claim() {
+        mutex_.reset(::CreateMutexA(nullptr, FALSE, kInstanceMutexName));
+        if (!mutex_) return true;
+        if (Took(::WaitForSingleObject(mutex_.get(), 0))) return true;
+        // The holder is still starting (its window comes in a moment) or
+        // ending (its window gone, the mutex about to be free: this copy
+        // then runs, on what that one saved).
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < kHolderWindowWaitMs) {
+            if (BroughtRunningInstanceForward()) return false;
+            if (Took(::WaitForSingleObject(mutex_.get(), kHolderPollMs))) return true;
+        }
+        return false;
+    }
+
+private:
+    // A mutex left by a copy that was killed is this copy's as well.
+    bool Took(DWORD waited) {
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        return held_;
+    }
+
+    velfw::UniqueKernelHandle mutex_;
+    bool held_ = false;
+};
+
 constexpr auto kSettingsUnits = velfw::UnitTable(
     velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit},
     kv::kLibraryUnits,
@@ -34,8 +86,8 @@ constexpr auto kSettingsUnits = velfw::UnitTable(
     // Finished first: the forms go before the units their components use.
     velfw::TUnit{"Application forms", nullptr, velfw::DoneApplicationForms});
 
-int RunSettings() {
-    if (BroughtRunningInstanceForward()) return 0;
+int RunSettings(TInstanceMutex& instance) {
+    if (BroughtRunningInstanceForward() || !instance.Claim()) return 0;
     velfw::Application->Initialize();
     velfw::Application->SetTitle(kSetupTitle);
     velfw::Application->CreateForm<TForm1>()->Show();
@@ -47,7 +99,13 @@ int RunSettings() {
 
 std::span<const velfw::TUnit> SettingsUnits() { return kSettingsUnits; }
 
-int SettingsMain() { return velfw::TUnitStartup(kSettingsUnits, velfw::ReportCurrentException).Run(RunSettings); }
+int SettingsMain() {
+    // Outside the units: the application window goes with the last of them.
+    TInstanceMutex instance;
+    return velfw::TUnitStartup(kSettingsUnits, velfw::ReportCurrentException).Run([&instance] {
+        return RunSettings(instance);
+    });
+}
 
 }  // namespace settings
 

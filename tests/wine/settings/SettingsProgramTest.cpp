@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationWindow.h"
 #include "HeldFile.h"
+#include "KAVIsu.h"
 #include "MessageBoxes.h"
 #include "MessagePump.h"
 #include "PlainWindow.h"
@@ -26,6 +28,7 @@
 #include "SettingsRegistry.h"
 #include "SysUtils.h"
 #include "WideText.h"
+#include "WinHandles.h"
 #include "WinePaths.h"
 #include "WindowDriver.h"
 
@@ -354,11 +357,159 @@ TEST_F(SettingsProgramTest, ASecondStartEndsAtOnceButAForeignWindowOfTheTitleDoe
 
     SaverProcess second(FromUnixPath(KAVISU_PATH), "");
     ASSERT_TRUE(second.Started()) << second.StartError();
+    // Watched while it runs: a window it showed before it ended is gone by then.
+    std::set<std::string> made;
     DWORD code = 1;
-    EXPECT_TRUE(second.WaitForExit(kExitMs, &code));
+    EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
     EXPECT_EQ(code, 0u);
+    EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
     EXPECT_EQ(TopWindowsTitled(program->Id(), kFormTitle).size(), 1u);
     EXPECT_TRUE(program->Running());
+}
+
+// Two copies released at the same moment, as a double click on a slow start
+// makes them: both can pass the window check before either has its window.
+TEST_F(SettingsProgramTest, TwoCopiesStartedAtTheSameMomentOpenOneWizardAndTheOtherEnds) {
+    constexpr int kRounds = 10;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::unique_ptr<SaverProcess> copies[2];
+        for (auto& copy : copies) {
+            copy = std::make_unique<SaverProcess>(FromUnixPath(KAVISU_PATH), "", SaverProcess::Start::Held);
+            ASSERT_TRUE(copy->Started()) << copy->StartError();
+        }
+        for (auto& copy : copies) ASSERT_TRUE(copy->Resume());
+        const auto wizards = [&](int i) { return TopWindowsTitled(copies[i]->Id(), kFormTitle).size(); };
+        // Read without asking the copy, which may be too busy starting to
+        // answer before a window of the other has come and gone.
+        const auto hasWizard = [&](int i) {
+            for (HWND window : copies[i]->TopWindows()) {
+                char title[64] = {};
+                ::GetWindowTextA(window, title, sizeof title);
+                if (std::string(title) == kFormTitle) return true;
+            }
+            return false;
+        };
+        // Both watched until one has ended by itself or each has a wizard.
+        std::set<std::string> made[2];
+        int ended = -1;
+        const DWORD start = ::GetTickCount();
+        while (ended < 0 && !(hasWizard(0) && hasWizard(1)) && ::GetTickCount() - start < kStartMs) {
+            for (int i = 0; i < 2; ++i) {
+                for (std::string& window : copies[i]->DescribedWindows()) made[i].insert(window);
+                if (!copies[i]->Running()) ended = i;
+            }
+            PumpFor(5);
+        }
+        // Every round is run, so a failure tells how often the race was lost.
+        if (ended < 0) {
+            ADD_FAILURE() << "no copy ended by itself; wizards: " << wizards(0) << " and " << wizards(1);
+            continue;
+        }
+        DWORD code = 1;
+        ASSERT_TRUE(copies[ended]->WaitForExit(0, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(made[ended], std::set<std::string>{}) << "windows of the copy that ended";
+        const int running = 1 - ended;
+        ASSERT_NE(WaitForTopWindow(copies[running]->Id(), kFormTitle, kStartMs), nullptr);
+        EXPECT_EQ(wizards(running), 1u);
+        EXPECT_TRUE(copies[running]->Running());
+    }
+}
+
+namespace {
+
+// The program's mutex held by the test, as a copy that is starting or ending
+// holds it.
+class HeldInstanceMutex {
+public:
+    HeldInstanceMutex() : mutex_(::CreateMutexA(nullptr, FALSE, settings::kInstanceMutexName)) {
+        held_ = mutex_ && ::WaitForSingleObject(mutex_.get(), 0) == WAIT_OBJECT_0;
+    }
+    ~HeldInstanceMutex() { Release(); }
+    HeldInstanceMutex(const HeldInstanceMutex&) = delete;
+    HeldInstanceMutex& operator=(const HeldInstanceMutex&) = delete;
+    bool Held() const { return held_; }
+    void Release() {
+        if (held_) ::ReleaseMutex(mutex_.get());
+        held_ = false;
+        mutex_.reset();
+    }
+
+private:
+    velfw::UniqueKernelHandle mutex_;
+    bool held_ = false;
+};
+
+}  // namespace
+
+// A copy that finds the mutex held and no window of the program: the holder is
+// still starting, ending, or hung in its start.
+TEST_F(SettingsProgramTest, ACopyFindingTheMutexHeldWaitsForTheHoldersWindowOrItsEnd) {
+    // Long enough for the copy to be past its window check and waiting.
+    constexpr DWORD kHeldMs = 1500;
+    enum class Holder { ShowsItsWindow, Ends, ShowsNothing };
+    const struct Case {
+        const char* name;
+        Holder holder;
+    } cases[] = {
+        {"the holder's window comes, minimized", Holder::ShowsItsWindow},
+        {"the holder ends without a window", Holder::Ends},
+        {"no window comes", Holder::ShowsNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldInstanceMutex holder;
+        ASSERT_TRUE(holder.Held());
+        SaverProcess copy(FromUnixPath(KAVISU_PATH), "");
+        ASSERT_TRUE(copy.Started()) << copy.StartError();
+        std::set<std::string> made;
+        EXPECT_FALSE(copy.WaitForExit(kHeldMs, nullptr, made)) << "ended while the holder starts";
+        DWORD code = 1;
+        switch (c.holder) {
+            case Holder::ShowsItsWindow: {
+                PlainWindow holders(velfw::kApplicationWindowClass, "Velunor Setup",
+                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MINIMIZE, 60, 60, 300, 200);
+                ASSERT_TRUE(::IsIconic(holders.Handle()));
+                EXPECT_TRUE(copy.WaitForExit(kExitMs, &code, made));
+                EXPECT_EQ(code, 0u);
+                EXPECT_FALSE(::IsIconic(holders.Handle()));
+                EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == holders.Handle(); }, 5000));
+                break;
+            }
+            case Holder::Ends:
+                holder.Release();
+                EXPECT_NE(WaitForTopWindow(copy.Id(), kFormTitle, kStartMs), nullptr) << "the copy took over";
+                break;
+            case Holder::ShowsNothing:
+                // Ends by itself after its bounded wait.
+                EXPECT_TRUE(copy.WaitForExit(kStartMs, &code, made));
+                EXPECT_EQ(code, 0u);
+                break;
+        }
+        EXPECT_EQ(made, std::set<std::string>{}) << "windows of the copy while it waited";
+    }
+}
+
+// A copy killed while it holds the mutex leaves it abandoned, when another
+// copy waiting for it keeps it in being (the test's handle here): the next
+// copy takes it over. A name that some other object has taken keeps no copy
+// from starting either.
+TEST_F(SettingsProgramTest, AMutexLeftByAKilledCopyOrANameTakenOtherwiseDoesNotStopTheNextCopy) {
+    Start();
+    velfw::UniqueKernelHandle left(::OpenMutexA(SYNCHRONIZE, FALSE, settings::kInstanceMutexName));
+    ASSERT_TRUE(left);
+    program.reset();  // killed
+    Start();
+    EXPECT_EQ(TopWindowsTitled(program->Id(), kFormTitle).size(), 1u);
+    program.reset();
+    left.reset();
+
+    velfw::UniqueKernelHandle event(::CreateEventA(nullptr, TRUE, FALSE, settings::kInstanceMutexName));
+    ASSERT_TRUE(event);
+    ASSERT_FALSE(velfw::UniqueKernelHandle(::CreateMutexA(nullptr, FALSE, settings::kInstanceMutexName)));
+    Start();
+    EXPECT_EQ(TopWindowsTitled(program->Id(), kFormTitle).size(), 1u);
 }
 
 namespace {
@@ -456,9 +607,11 @@ TEST_F(SettingsProgramTest, TheTaskbarButtonAndASecondStartBringTheWizardBack) {
         if (c.back == Back::SecondStart) {
             SaverProcess second(FromUnixPath(KAVISU_PATH), "");
             ASSERT_TRUE(second.Started()) << second.StartError();
+            std::set<std::string> made;
             DWORD code = 1;
-            EXPECT_TRUE(second.WaitForExit(kExitMs, &code));
+            EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
             EXPECT_EQ(code, 0u);
+            EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
         } else {
             ::PostMessageA(button, WM_SYSCOMMAND, SC_RESTORE, 0);
             ::SetForegroundWindow(button);

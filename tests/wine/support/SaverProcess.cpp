@@ -1,12 +1,13 @@
 #include "SaverProcess.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "MessagePump.h"
 
 namespace testing_support {
 
-SaverProcess::SaverProcess(const std::string& program, const std::string& arguments) {
+SaverProcess::SaverProcess(const std::string& program, const std::string& arguments, Start start) {
     // Built by appending: the compiler misreads the chained operator+ as an overlapping copy.
     std::string cmd = "\"";
     cmd.append(program).append("\" ").append(arguments);
@@ -18,10 +19,14 @@ SaverProcess::SaverProcess(const std::string& program, const std::string& argume
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
-        if (::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        const DWORD flags = start == Start::Held ? CREATE_SUSPENDED : 0;
+        if (::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi)) {
             process_ = pi.hProcess;
             id_ = pi.dwProcessId;
-            ::CloseHandle(pi.hThread);
+            if (start == Start::Held)
+                heldThread_ = pi.hThread;
+            else
+                ::CloseHandle(pi.hThread);
             startError_.clear();
             return;
         }
@@ -36,6 +41,7 @@ SaverProcess::SaverProcess(const std::string& program, const std::string& argume
 }
 
 SaverProcess::~SaverProcess() {
+    if (heldThread_) ::CloseHandle(heldThread_);
     if (!process_) return;
     if (Running()) {
         ::TerminateProcess(process_, 99);
@@ -44,13 +50,31 @@ SaverProcess::~SaverProcess() {
     ::CloseHandle(process_);
 }
 
-bool SaverProcess::WaitForExit(DWORD ms, DWORD* code) {
+bool SaverProcess::Resume() {
+    if (!heldThread_) return false;
+    const bool resumed = ::ResumeThread(heldThread_) != static_cast<DWORD>(-1);
+    ::CloseHandle(heldThread_);
+    heldThread_ = nullptr;
+    return resumed;
+}
+
+bool SaverProcess::WaitForExit(DWORD ms, DWORD* code) { return WaitForExitLooking(ms, code, 20, nullptr); }
+
+bool SaverProcess::WaitForExit(DWORD ms, DWORD* code, std::set<std::string>& seen) {
+    return WaitForExitLooking(ms, code, 5, &seen);
+}
+
+bool SaverProcess::WaitForExitLooking(DWORD ms, DWORD* code, DWORD pollMs, std::set<std::string>* seen) {
     if (!process_) return false;
     DWORD start = ::GetTickCount();
     // Keep this thread's windows served while the saver may talk to them.
-    while (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    for (;;) {
+        if (seen) {
+            for (std::string& window : DescribedWindows()) seen->insert(std::move(window));
+        }
+        if (::WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) break;
         if (::GetTickCount() - start > ms) return false;
-        PumpFor(20);
+        PumpFor(pollMs);
     }
     if (code) ::GetExitCodeProcess(process_, code);
     return true;
@@ -78,6 +102,22 @@ std::vector<HWND> SaverProcess::TopWindows() const {
     Collect c{id_, {}};
     ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&c));
     return c.found;
+}
+
+std::vector<std::string> SaverProcess::DescribedWindows() const {
+    std::vector<std::string> described;
+    for (HWND w : TopWindows()) {
+        char name[256] = {};
+        char title[256] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        // Of another process's window the system hands back the text it keeps, sending nothing.
+        ::GetWindowTextA(w, title, sizeof title);
+        char handle[32] = {};
+        std::snprintf(handle, sizeof handle, "%p ", static_cast<void*>(w));
+        described.push_back(std::string(handle) + name + " \"" + title + "\"" +
+                            (::IsWindowVisible(w) ? " shown" : " hidden"));
+    }
+    return described;
 }
 
 HWND SaverProcess::WaitForWindow(const std::string& className, DWORD ms) const {
