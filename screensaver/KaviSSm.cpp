@@ -187,9 +187,10 @@ void TForm1::OweActivation() {
     guardActedAt_ = GetTicks();
 }
 
-// A window the guard ends may have had the activation, and one that goes
-// with its process passes it to no one: keys would then reach no window and
-// only the mouse could end the saver.
+// A window the guard ends or closes may have had the activation; one that
+// goes with its process passes it to no one, one that closes to whichever
+// window the system picks. Keys would then miss the form and only the mouse
+// could end the saver.
 void TForm1::TakeActivationBack() {
     HWND form = HandleOrNull();
     if (ending_ || SaverMode == smPreview || !form || !::IsWindowVisible(form)) {
@@ -204,7 +205,9 @@ void TForm1::TakeActivationBack() {
 
 void TForm1::WMActivate(velfw::TMessage& m) {
     if (LOWORD(m.WParam) != WA_INACTIVE) return;
-    CloseErrorWindow(reinterpret_cast<HWND>(m.LParam));
+    // Taken back at the next tick, not while the system is still handing
+    // the activation over.
+    if (CloseErrorWindow(reinterpret_cast<HWND>(m.LParam))) OweActivation();
 }
 
 void TForm1::WndProc(velfw::TMessage& m) {

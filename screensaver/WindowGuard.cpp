@@ -95,11 +95,12 @@ bool DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, 
     return !fresh.empty();
 }
 
-void CloseErrorWindow(HWND window) {
-    if (!window || !::IsWindow(window)) return;
-    if (!IsErrorWindowTitle(StoredTitle(window))) return;
+bool CloseErrorWindow(HWND window) {
+    if (!window || !::IsWindow(window)) return false;
+    if (!IsErrorWindowTitle(StoredTitle(window))) return false;
     DWORD_PTR result = 0;
     ::SendMessageTimeoutA(window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_ABORTIFHUNG, kSystemTimeoutMs, &result);
+    return true;
 }
 
 }  // namespace saver

@@ -45,7 +45,8 @@ DWORD KillProcess(HANDLE process);
 // other is asked to close. True when there was such a window.
 bool DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, std::optional<uint64_t> saverCreated);
 
-// Tells `window` to close when its title marks it as an error window.
-void CloseErrorWindow(HWND window);
+// Tells `window` to close when its title marks it as an error window; true
+// when it was told.
+bool CloseErrorWindow(HWND window);
 
 }  // namespace saver
