@@ -4,6 +4,7 @@
 #include "KaviSSm.h"
 
 #include "Globals.h"
+#include "SaverCommandLine.h"
 #include "SaverMessages.h"
 #include "ScopeGuards.h"
 #include "StatsPage.h"
@@ -164,15 +165,49 @@ void TForm1::KillNewProcesses() {
     if (KillBusy) return;
     const velfw::ScopedValue busy(KillBusy, true);
     try {
-        if (InitialWindows && CurrentWindows) DealWithNewWindows(*InitialWindows, *CurrentWindows, processCreated_);
+        if (InitialWindows && CurrentWindows && DealWithNewWindows(*InitialWindows, *CurrentWindows, processCreated_))
+            OweActivation();
+        if (activationOwed_) TakeActivationBack();
     } catch (...) {
         // The next tick scans again.
     }
 }
 
+namespace {
+
+// How long after the guard last dealt with a window the form keeps taking
+// the activation back: the system may still hand it on (to no window at all)
+// a while after the other program has gone, later still on a busy host.
+constexpr uint32_t kActivationSettleMs = 2000;
+
+}  // namespace
+
+void TForm1::OweActivation() {
+    activationOwed_ = true;
+    guardActedAt_ = GetTicks();
+}
+
+// A window the guard ends or closes may have had the activation; one that
+// goes with its process passes it to no one, one that closes to whichever
+// window the system picks. Keys would then miss the form and only the mouse
+// could end the saver.
+void TForm1::TakeActivationBack() {
+    HWND form = HandleOrNull();
+    if (ending_ || SaverMode == smPreview || !form || !::IsWindowVisible(form)) {
+        activationOwed_ = false;
+        return;
+    }
+    if (::GetForegroundWindow() != form) ::SetForegroundWindow(form);
+    HWND focus = ::GetFocus();
+    if (focus != form && !::IsChild(form, focus)) ::SetFocus(form);
+    if (::GetForegroundWindow() == form && GetTicks() - guardActedAt_ >= kActivationSettleMs) activationOwed_ = false;
+}
+
 void TForm1::WMActivate(velfw::TMessage& m) {
     if (LOWORD(m.WParam) != WA_INACTIVE) return;
-    CloseErrorWindow(reinterpret_cast<HWND>(m.LParam));
+    // Taken back at the next tick, not while the system is still handing
+    // the activation over.
+    if (CloseErrorWindow(reinterpret_cast<HWND>(m.LParam))) OweActivation();
 }
 
 void TForm1::WndProc(velfw::TMessage& m) {

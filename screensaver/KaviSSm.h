@@ -102,6 +102,10 @@ private:
     std::unique_ptr<IPaneHost> MakePaneHost();
 
     void WMActivate(velfw::TMessage& message);
+    // The guard has dealt with a window: the showing form takes the
+    // activation and the focus back at the coming ticks.
+    void OweActivation();
+    void TakeActivationBack();
     void SetUp();
     void StartupFailedEnd();
     // Gives back what the set-up took; each part once.
@@ -116,6 +120,8 @@ private:
     velfw::MouseCapture capture_;
     bool saverFlagSet_ = false;
     bool ending_ = false;
+    bool activationOwed_ = false;
+    uint32_t guardActedAt_ = 0;  // when the guard last dealt with a window
     bool firstPaint_ = true;
     std::optional<uint64_t> processCreated_;  // none: the guard ends no program
 };

@@ -1,5 +1,7 @@
 #include "WindowGuard.h"
 
+#include <vector>
+
 #include "WideText.h"
 #include "WinHandles.h"
 
@@ -61,9 +63,10 @@ DWORD KillProcess(HANDLE process) {
     return 0;
 }
 
-void DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, std::optional<uint64_t> saverCreated) {
+bool DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, std::optional<uint64_t> saverCreated) {
     ListTopWindows(current);
-    for (void* handle : NewWindows(initial, current)) {
+    const std::vector<void*> fresh = NewWindows(initial, current);
+    for (void* handle : fresh) {
         HWND window = static_cast<HWND>(handle);
         DWORD processId = 0;
         ::GetWindowThreadProcessId(window, &processId);
@@ -89,13 +92,15 @@ void DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, 
             ::PostMessageA(window, WM_CLOSE, 0, 0);
         }
     }
+    return !fresh.empty();
 }
 
-void CloseErrorWindow(HWND window) {
-    if (!window || !::IsWindow(window)) return;
-    if (!IsErrorWindowTitle(StoredTitle(window))) return;
+bool CloseErrorWindow(HWND window) {
+    if (!window || !::IsWindow(window)) return false;
+    if (!IsErrorWindowTitle(StoredTitle(window))) return false;
     DWORD_PTR result = 0;
     ::SendMessageTimeoutA(window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_ABORTIFHUNG, kSystemTimeoutMs, &result);
+    return true;
 }
 
 }  // namespace saver

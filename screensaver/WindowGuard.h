@@ -42,10 +42,11 @@ DWORD KillProcess(HANDLE process);
 // Lists the windows anew into `current` and deals with each that was not in
 // `initial`: a window of a program started after the saver (created at
 // `saverCreated`, when known) gets WM_QUIT and its program is ended; any
-// other is asked to close.
-void DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, std::optional<uint64_t> saverCreated);
+// other is asked to close. True when there was such a window.
+bool DealWithNewWindows(const TTopWindowList& initial, TTopWindowList& current, std::optional<uint64_t> saverCreated);
 
-// Tells `window` to close when its title marks it as an error window.
-void CloseErrorWindow(HWND window);
+// Tells `window` to close when its title marks it as an error window; true
+// when it was told.
+bool CloseErrorWindow(HWND window);
 
 }  // namespace saver

@@ -290,13 +290,16 @@ TEST_F(SlideshowFormTest, OwnNewWindowIsAskedToCloseNeverQuit) {
     form->EndSaver();
 }
 
-TEST_F(SlideshowFormTest, ErrorWindowTakingTheActivationIsClosed) {
+TEST_F(SlideshowFormTest, ErrorWindowTakingTheActivationIsClosedAndTheFormTakesItBack) {
     StartShowing();
+    // Owned, as dialogs are: the scan passes them over, so only their
+    // activation brings them to the form's notice.
+    HWND owner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND box = ::CreateWindowExA(0, "STATIC", "Internet Explorer Script Error", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                                 10, 10, 200, 100, nullptr, nullptr, nullptr, nullptr);
+                                 10, 10, 200, 100, owner, nullptr, nullptr, nullptr);
     HWND plain = ::CreateWindowExA(0, "STATIC", "Notes", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100,
-                                   nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(box && plain);
+                                   owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner && box && plain);
     velfw::TMessage m{WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(plain), 0};
     form->Perform(m.Msg, m.WParam, m.LParam);
     m.LParam = reinterpret_cast<LPARAM>(box);
@@ -304,7 +307,14 @@ TEST_F(SlideshowFormTest, ErrorWindowTakingTheActivationIsClosed) {
     PumpFor(40);
     EXPECT_FALSE(::IsWindow(box));
     EXPECT_TRUE(::IsWindow(plain));
-    ::DestroyWindow(plain);
+    // The form takes the activation back at the next tick, from the window
+    // left with it, so that the next key reaches the form.
+    ASSERT_NE(::GetForegroundWindow(), form->Handle());
+    Tick(30);
+    EXPECT_EQ(::GetForegroundWindow(), form->Handle());
+    EXPECT_EQ(::GetFocus(), form->Handle());
+    EXPECT_TRUE(::IsWindow(plain)) << "the scan left the owned window alone";
+    ::DestroyWindow(owner);
     form->EndSaver();
 }
 

@@ -104,8 +104,25 @@ protected:
         return form;
     }
 
+    // The window-opening tool, copied where its marker files can be read
+    // from `tools`.
+    void CopyOpener() {
+        ASSERT_TRUE(::CopyFileA(FromUnixPath(OPEN_WINDOW_PATH).c_str(), opener.c_str(), FALSE));
+    }
+    // Starts the tool with these arguments and waits until the guard has
+    // ended it: terminated (exit code 0) rather than closed.
+    void ExpectGuardEnds(const std::string& arguments) {
+        SaverProcess program(opener, arguments);
+        ASSERT_TRUE(program.Started()) << program.StartError();
+        DWORD code = 1;
+        EXPECT_TRUE(program.WaitForExit(8000, &code)) << "the guard did not end the new program";
+        EXPECT_EQ(code, 0u) << arguments;
+    }
+
     TempFolder logFolder{"runlog"};
     std::string log;
+    TempFolder tools{"tools"};
+    const std::string opener = tools / "open_window.exe";
 };
 
 // A top-level window of this test's process, which was running long before
@@ -205,21 +222,41 @@ TEST_F(SlideshowRunTest, GuardEndsNewProgramsButOnlyAsksOlderOnesToClose) {
     // A program started during the showing: WM_QUIT and termination, not a
     // polite close. The program ignores the WM_QUIT, so only the
     // termination (exit code 0) ends it.
-    TempFolder tools{"tools"};
-    const std::string opener = tools / "open_window.exe";
-    ASSERT_TRUE(::CopyFileA(FromUnixPath(OPEN_WINDOW_PATH).c_str(), opener.c_str(), FALSE));
-    {
-        SaverProcess advert(opener, "\"Pop-up advert\" 60");
-        ASSERT_TRUE(advert.Started()) << advert.StartError();
-        DWORD code = 1;
-        EXPECT_TRUE(advert.WaitForExit(8000, &code)) << "the guard did not end the new program";
-        EXPECT_EQ(code, 0u);
-    }
+    ASSERT_NO_FATAL_FAILURE(CopyOpener());
+    ASSERT_NO_FATAL_FAILURE(ExpectGuardEnds("\"Pop-up advert\" 60"));
     EXPECT_FALSE(FileExists(tools / "Pop-up advert.closed"));
 
     EXPECT_TRUE(saver.Running()) << "the guard never ends the saver itself";
     ::PostMessageA(form, saver::kEndSaverMessage, 0, 0);
     EXPECT_TRUE(saver.WaitForExit(15000));
+    EXPECT_FALSE(FlagOn());
+}
+
+TEST_F(SlideshowRunTest, KeyEndsTheSaverAfterTheGuardEndedAProgramThatTookTheActivation) {
+    OnePagePerPane();
+    SaverProcess saver(kSaver, "/s");
+    HWND form = StartShowing(saver);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(BringToForeground(form, 5000));
+
+    // A program started during the showing takes the activation from the
+    // form; the guard then ends it, and its window goes with its process.
+    ASSERT_NO_FATAL_FAILURE(CopyOpener());
+    ASSERT_NO_FATAL_FAILURE(ExpectGuardEnds("\"Pop-up advert\" 60 active"));
+    ASSERT_TRUE(FileExists(tools / "Pop-up advert.active")) << "the program never had the activation";
+    ASSERT_TRUE(saver.Running());
+
+    // The user's key comes a moment later; the system may pass the
+    // activation on once more meanwhile, as the program's last window goes.
+    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == form; }, 3000))
+        << "the form did not take the activation back";
+    PumpFor(300);
+    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == form; }, 1000))
+        << "the form did not keep the activation";
+    ASSERT_TRUE(SendChord({'Q', {}, "Q"}));
+    DWORD code = 1;
+    EXPECT_TRUE(saver.WaitForExit(15000, &code)) << "the key did not end the saver";
+    EXPECT_EQ(code, 0u);
     EXPECT_FALSE(FlagOn());
 }
 
@@ -328,9 +365,7 @@ TEST_F(SlideshowRunTest, GuardLeavesOwnedAndUntitledWindowsOfNewProgramsAlone) {
     HWND form = StartShowing(saver);
     ASSERT_NE(form, nullptr);
 
-    TempFolder tools{"tools"};
-    const std::string opener = tools / "open_window.exe";
-    ASSERT_TRUE(::CopyFileA(FromUnixPath(OPEN_WINDOW_PATH).c_str(), opener.c_str(), FALSE));
+    ASSERT_NO_FATAL_FAILURE(CopyOpener());
     SaverProcess dialog(opener, "\"Save changes\" 60 owned");
     SaverProcess untitled(opener, "\"\" 60");
     ASSERT_TRUE(dialog.Started()) << dialog.StartError();
