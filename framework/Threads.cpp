@@ -7,6 +7,9 @@ TThread::TThread(bool createSuspended) : suspended_(createSuspended) {
     wake_.reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
     stop_.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!runGate_ || !wake_ || !stop_) throw Exception("Cannot create the thread's events");
+}
+
+void TThread::Start() {
     DWORD id = 0;
     thread_.reset(::CreateThread(nullptr, 0, ThreadEntry, this, 0, &id));
     if (!thread_) throw Exception("Cannot create a thread");

@@ -1,6 +1,7 @@
 // A worker thread. It is never suspended from outside: a paused worker parks
 // on an event at its next wait, so it never stops while holding something
-// another thread needs. Freeing the object joins the worker.
+// another thread needs. The derived class starts the worker last in its
+// constructor; freeing the object joins the worker.
 #pragma once
 
 #include <windows.h>
@@ -14,8 +15,6 @@ namespace velfw {
 
 class TThread : public TObject {
 public:
-    // The worker starts at once, paused when `createSuspended`.
-    explicit TThread(bool createSuspended);
     // Terminates and joins. A derived class whose Execute uses its own
     // members calls Join first in its destructor.
     ~TThread() override;
@@ -32,6 +31,13 @@ public:
     void Wake() { ::SetEvent(wake_.get()); }
 
 protected:
+    // Nothing runs yet; the worker will be paused at its first wait when
+    // `createSuspended`.
+    explicit TThread(bool createSuspended);
+    // Starts the worker; raises when it cannot. The most derived class calls
+    // it last in its constructor: a worker started before then would call
+    // Execute on an object not yet of its class, whose members are not made.
+    void Start();
     // Runs on the worker; catches nothing itself, the entry does.
     virtual void Execute() = 0;
     // The worker's one wait: parks while paused, then waits `ms` (for ever

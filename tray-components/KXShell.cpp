@@ -72,7 +72,9 @@ void ResetTrayShell() { TrayShell() = RealTrayShell(); }
 // ---- animation worker
 
 TTimerThread::TTimerThread(bool createSuspended, HWND target, const std::atomic<uint16_t>& interval)
-    : TThread(createSuspended), target_(target), interval_(interval) {}
+    : TThread(createSuspended), target_(target), interval_(interval) {
+    Start();
+}
 
 void TTimerThread::Execute() {
     // Sleep parks while paused and, for an interval of 0, until woken: the

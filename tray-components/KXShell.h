@@ -56,8 +56,9 @@ void ResetTrayShell();
 class TKxTrayIcon;
 
 // The animation worker: waits Interval between frames and posts each frame
-// to the icon's window, so the step itself runs on the main thread.
-class TTimerThread : public velfw::TThread {
+// to the icon's window, so the step itself runs on the main thread. Final:
+// its constructor starts the worker, which a derived class's would follow.
+class TTimerThread final : public velfw::TThread {
 public:
     TTimerThread(bool createSuspended, HWND target, const std::atomic<uint16_t>& interval);
     ~TTimerThread() override { Join(); }

@@ -332,19 +332,22 @@ TEST_F(TrayFixture, AnimationNeedsFramesAndRunsThemInTurn) {
         tray.Icons().AddIcon(frame.get());
     }
     tray.SetInterval(10);
+    shell.calls.clear();
     tray.SetAnimated(true);
     ASSERT_TRUE(tray.Animated());
     EXPECT_EQ(tray.IconIndex(), 0);
-    std::vector<int> seen{0};
-    ASSERT_TRUE(testing_support::PumpUntil(
-        [&] {
-            if (tray.IconIndex() != seen.back()) seen.push_back(tray.IconIndex());
-            return seen.size() >= 6;
-        },
-        5000));
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 0, 1}));
-    // The frame shown is the icon list's.
-    EXPECT_EQ(shell.calls.back().data.hIcon, tray.Icons().GetIcon(tray.IconIndex())->Handle());
+    // The frames in the order the shell was given them, each by its place in
+    // the list: however late a busy host serves them, none is skipped or
+    // shown twice.
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return shell.calls.size() >= 6; }, 5000));
+    std::vector<int> shown;
+    for (size_t i = 0; i < 6; ++i) {
+        int index = 0;
+        while (index < tray.Icons().Count() && tray.Icons().GetIcon(index)->Handle() != shell.calls[i].data.hIcon)
+            ++index;
+        shown.push_back(shell.calls[i].message == NIM_MODIFY ? index : -1);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 0, 1}));
 
     // An interval of 0 stops the frames without spinning; a new one restarts them.
     tray.SetInterval(0);
@@ -373,6 +376,49 @@ TEST_F(TrayFixture, FreedWhileAnimatingAddsNothingBack) {
     EXPECT_EQ(shell.Messages(), "D");
     testing_support::PumpFor(30);  // frames still queued find no owner
     EXPECT_EQ(shell.Messages(), "D");
+}
+
+// Freed at every point of its animation, many times over: with the worker
+// only just made, with a frame waiting in the queue of the icon's window, and
+// between two frames. No frame may reach the freed icon and nothing may reach
+// the shell after the delete; a frame that did would crash the program, and
+// so would a worker that ran before it was whole.
+TEST_F(TrayFixture, FreedAtAnyPointOfItsAnimation) {
+    auto frame = MakeIcon();
+    enum { kJustMade, kFrameQueued, kBetweenFrames, kCases };
+    for (int cycle = 0; cycle < 200 * kCases; ++cycle) {
+        auto* tray = new TKxTrayIcon(nullptr);
+        tray->Icons().AddIcon(frame.get());
+        tray->Icons().AddIcon(frame.get());
+        tray->SetInterval(1);
+        tray->SetAnimated(true);
+        ASSERT_TRUE(tray->Animated()) << cycle;
+        const HWND wnd = tray->Handle();
+        switch (cycle % kCases) {
+            case kFrameQueued: {
+                // Not served: the worker's frame stays in the window's queue.
+                MSG queued;
+                const DWORD start = ::GetTickCount();
+                while (!::PeekMessageA(&queued, wnd, WM_APP, 0xBFFF, PM_NOREMOVE)) {
+                    ASSERT_LT(::GetTickCount() - start, 5000u) << cycle << ": no frame was queued";
+                    ::Sleep(1);
+                }
+                break;
+            }
+            case kBetweenFrames:
+                ASSERT_TRUE(testing_support::PumpUntil([&] { return tray->IconIndex() == 1; }, 5000)) << cycle;
+                break;
+        }
+        shell.calls.clear();
+        tray->Free();
+        ASSERT_EQ(shell.Messages(), "D") << cycle;
+        ASSERT_FALSE(::IsWindow(wnd)) << cycle;
+        testing_support::PumpFor(1);
+        ASSERT_EQ(shell.Messages(), "D") << cycle << ": a frame reached the freed icon";
+    }
+    testing_support::PumpFor(50);
+    EXPECT_EQ(shell.Messages(), "D");
+    EXPECT_TRUE(reports.messages.empty());
 }
 
 }  // namespace
