@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KXShell.h"
@@ -70,10 +71,57 @@ HWND ShownForm(const SaverProcess& process) {
     return nullptr;
 }
 
+// The menu notifications that reach the launcher's popup list window: the
+// notice library, loaded into the launcher's thread by these hooks, writes
+// them to a file (see tools/MenuNotices.cpp). What a chosen item does shows
+// that its command arrived; these show by which route.
+class MenuNotices {
+public:
+    explicit MenuNotices(std::string file) : file_(std::move(file)) {
+        // The launcher started after this inherits it.
+        ::SetEnvironmentVariableA("VELUNOR_MENU_NOTICES", file_.c_str());
+    }
+    ~MenuNotices() {
+        for (HHOOK hook : hooks_) ::UnhookWindowsHookEx(hook);
+        ::SetEnvironmentVariableA("VELUNOR_MENU_NOTICES", nullptr);
+    }
+    MenuNotices(const MenuNotices&) = delete;
+    MenuNotices& operator=(const MenuNotices&) = delete;
+
+    bool Watch(DWORD thread) {
+        const std::pair<int, const char*> procedures[] = {{WH_CALLWNDPROC, "SentNotice"},
+                                                          {WH_GETMESSAGE, "PostedNotice"}};
+        for (const auto& [kind, name] : procedures) {
+            const auto procedure = reinterpret_cast<HOOKPROC>(::GetProcAddress(library_.get(), name));
+            HHOOK hook = procedure ? ::SetWindowsHookExA(kind, procedure, library_.get(), thread) : nullptr;
+            if (!hook) return false;
+            hooks_.push_back(hook);
+        }
+        return true;
+    }
+    // The notices written since the last call.
+    std::vector<std::string> Take() {
+        const std::string text = ReadFileBytes(file_);
+        ::DeleteFileA(file_.c_str());
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    }
+
+private:
+    std::string file_;
+    velfw::UniqueModule library_{::LoadLibraryA(FromUnixPath(MENU_NOTICES_PATH).c_str())};
+    std::vector<HHOOK> hooks_;
+};
+
+using Notices = std::vector<std::string>;
+
 // The launcher started on an installation whose programs are stand-ins.
 struct LauncherFixture : ::testing::Test {
     SettingsRegistry registry;
     InstallFolder install{registry};
+    MenuNotices notices{install / "menu-notices.txt"};
     std::unique_ptr<SaverProcess> tray;
     HWND iconWindow = nullptr;
 
@@ -90,6 +138,7 @@ struct LauncherFixture : ::testing::Test {
         ASSERT_TRUE(process);
         ASSERT_EQ(::WaitForInputIdle(process.get(), 15000), 0u);
         ASSERT_TRUE(PumpUntil([&] { return IconShown(iconWindow); }, 5000)) << "the icon was never added";
+        ASSERT_TRUE(notices.Watch(::GetWindowThreadProcessId(iconWindow, nullptr)));
     }
     void TearDown() override {
         // A launcher that did not end by itself leaves no icon behind for the next test.
@@ -144,7 +193,9 @@ TEST_F(LauncherFixture, IconComesBackWhenTheTaskbarStartsAgain) {
 }
 
 // A real right click opens the menu; keys choose an item as a user does, and
-// the item's action runs in the launcher.
+// the item's action runs in the launcher. The menu and each submenu tell the
+// popup list as they open, and the chosen item comes back to it as a command
+// once the menu has closed: the route every choice takes.
 TEST_F(LauncherFixture, ItemChosenFromTheIconsMenuRunsItsAction) {
     const std::string started = install / "started.txt";
     ASSERT_NE(RightClickTheIcon(), nullptr);
@@ -155,6 +206,7 @@ TEST_F(LauncherFixture, ItemChosenFromTheIconsMenuRunsItsAction) {
         << "Settings did not start the settings program";
     EXPECT_EQ(ReadFileBytes(started), "\"" + (install / "KAVIsu.exe") + "\"\r\n") << "without parameters";
     EXPECT_EQ(OpenMenu(tray->Id()), nullptr);
+    EXPECT_EQ(notices.Take(), (Notices{"popup Launch Velunor", "exit", "command Settings"}));
 
     // Into the Help submenu, then About: the about box opens.
     ASSERT_NE(RightClickTheIcon(), nullptr);
@@ -162,6 +214,7 @@ TEST_F(LauncherFixture, ItemChosenFromTheIconsMenuRunsItsAction) {
     HWND box = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (box = ShownForm(*tray)) != nullptr; }, 5000)) << "no about box";
     EXPECT_EQ(WindowText(box), "Velunor");
+    EXPECT_EQ(notices.Take(), (Notices{"popup Launch Velunor", "popup Contents", "exit", "command About"}));
     ASSERT_TRUE(::PostMessageA(box, WM_CLOSE, 0, 0));
     ASSERT_TRUE(PumpUntil([&] { return ShownForm(*tray) == nullptr; }, 5000)) << "the about box stays";
 
@@ -172,6 +225,7 @@ TEST_F(LauncherFixture, ItemChosenFromTheIconsMenuRunsItsAction) {
     EXPECT_TRUE(tray->WaitForExit(10000, &code)) << "Exit did not end the launcher";
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(PumpUntil([] { return NotificationAreaIcons().empty(); }, 5000));
+    EXPECT_EQ(notices.Take(), (Notices{"popup Launch Velunor", "exit", "command Exit"}));
 }
 
 }  // namespace
