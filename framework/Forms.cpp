@@ -464,7 +464,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return MessageBoxUtf8(AnsiToUtf8(text), AnsiToUtf8(caption), flags);
 }
 
-int TApplication::MessageBoxUtf8(const std::string& text, const std::string& caption, UINT flags) {
+int TApplication::MessageBoxUtf8(const std::u8string& text, const std::u8string& caption, UINT flags) {
     HWND owner = ::GetActiveWindow();
     if (MessageBoxFunction) return MessageBoxFunction(owner, text, caption, flags);
     return ::MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), flags);

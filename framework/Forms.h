@@ -100,7 +100,8 @@ using TMessageEvent = std::function<void(MSG& msg, bool& handled)>;
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception& e)>;
 // Shows a message box, its texts in UTF-8; tests replace it so that nothing
 // waits for a person.
-using TMessageBoxFunction = std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT flags)>;
+using TMessageBoxFunction =
+    std::function<int(HWND owner, const std::u8string& text, const std::u8string& caption, UINT flags)>;
 // Asks the help viewer for a command of the help file; tests replace it so that no viewer starts.
 using THelpFunction = std::function<bool(HWND owner, const std::string& helpFile, UINT command, ULONG_PTR data)>;
 
@@ -151,7 +152,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, UINT flags = MB_OK);
     // The same with texts in UTF-8: a file's name as the disk spells it,
     // which the ANSI code page may not.
-    int MessageBoxUtf8(const std::string& text, const std::string& caption, UINT flags = MB_OK);
+    int MessageBoxUtf8(const std::u8string& text, const std::u8string& caption, UINT flags = MB_OK);
     // A help command (HELP_CONTEXT, HELP_CONTEXTPOPUP, ...) for HelpFile, on
     // behalf of the main form; false without a help file or when refused.
     bool HelpCommand(UINT command, ULONG_PTR data);

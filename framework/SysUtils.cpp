@@ -107,6 +107,19 @@ std::string ExcludeTrailingBackslash(const std::string& path) {
     return path;
 }
 
+// A backslash byte is never part of another character in UTF-8.
+std::u8string IncludeTrailingBackslash(const std::u8string& path) {
+    return BytesAsUtf8(IncludeTrailingBackslash(Utf8Bytes(path)));
+}
+
+std::u8string ExcludeTrailingBackslash(const std::u8string& path) {
+    return BytesAsUtf8(ExcludeTrailingBackslash(Utf8Bytes(path)));
+}
+
+std::u8string BytesAsUtf8(std::string_view bytes) { return std::u8string(bytes.begin(), bytes.end()); }
+
+std::string Utf8Bytes(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
 std::string ExtractFileName(const std::string& path) {
     size_t i = path.size();
     while (i > 0 && !IsPathDelimiter(path[i - 1])) --i;

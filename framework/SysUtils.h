@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velfw {
@@ -28,8 +29,17 @@ std::optional<int32_t> TryDecimalToInt(const std::string& s);
 std::optional<uint32_t> TryDecimalToUint32(const std::string& s);
 int32_t StrToIntDef(const std::string& s, int32_t fallback);
 
+// UTF-8 text (std::u8string) as its bytes and back, without a conversion:
+// for text known to be ASCII or UTF-8 already (a name put together from
+// ASCII pieces, bytes a file says are UTF-8). ANSI text goes through the
+// conversions of WideText instead.
+std::u8string BytesAsUtf8(std::string_view bytes);
+std::string Utf8Bytes(std::u8string_view text);
+
 std::string IncludeTrailingBackslash(const std::string& path);
 std::string ExcludeTrailingBackslash(const std::string& path);
+std::u8string IncludeTrailingBackslash(const std::u8string& path);
+std::u8string ExcludeTrailingBackslash(const std::u8string& path);
 std::string ExtractFileName(const std::string& path);  // after the last '\', '/' or ':'
 std::string ExtractFilePath(const std::string& path);  // up to and including it
 std::string ChangeFileExt(const std::string& path, const std::string& ext);

@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "SysUtils.h"
+
 namespace velfw {
 
 namespace {
@@ -56,13 +58,13 @@ wchar_t WideCharOf(char ansi) {
     return wide.size() == 1 ? wide[0] : L'\0';
 }
 
-std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text.data(), text.size()); }
+std::u8string WideToUtf8(const std::wstring& text) { return BytesAsUtf8(FromWide(CP_UTF8, text.data(), text.size())); }
 
-std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text); }
+std::wstring Utf8ToWide(const std::u8string& text) { return ToWide(CP_UTF8, Utf8Bytes(text)); }
 
-std::string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
+std::u8string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
 
-std::string Utf8ToAnsi(const std::string& text) {
+std::string Utf8ToAnsi(const std::u8string& text) {
     const std::wstring wide = Utf8ToWide(text);
     return WideToAnsi(wide.data(), wide.size());
 }

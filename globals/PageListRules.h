@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace globals {
 
@@ -14,10 +15,11 @@ inline constexpr const char* ShortcutKey = "url";
 // a backslash; none when nothing is left (an empty name would list the root
 // of the current drive).
 std::optional<std::string> PageListFolder(const std::string& folder);
-// Every folder entry but "." and ".." is one page.
-bool IsPageEntry(const std::string& name);
-// DataDir + "Window" + n + "\".
+// Every folder entry but "." and ".." is one page (a name as the disk spells it).
+bool IsPageEntry(std::u8string_view name);
+// DataDir + "Window" + n + "\", in ANSI or in UTF-8.
 std::string WindowPagesFolder(const std::string& dataDir, int n);
+std::u8string WindowPagesFolder(const std::u8string& dataDir, int n);
 // DesktopDir + "\Last Seen on Velunor.url".
 std::string LastSeenShortcutPath(const std::string& desktopDir);
 

@@ -341,7 +341,7 @@ void TForm1::FormActivate(TObject*) {
         FixMultiLineBitBtnText(bRemove[i]);
     }
     for (const LoadedPageList& list : loaded)
-        for (const std::string& message : list.Messages) ShowMessage(message);
+        for (const std::u8string& message : list.Messages) ShowMessage(message);
 }
 
 void TForm1::FixMultiLineBitBtnText(TMultiLineBitBtn* button) {
@@ -362,10 +362,11 @@ ActiveLists TForm1::ActiveListItems() const {
     return lists;
 }
 
-void TForm1::ShowMessage(const std::string& text) {
+void TForm1::ShowMessage(const std::string& text) { Application->MessageBox(text, Application->Title(), MB_OK); }
+
+void TForm1::ShowMessage(const std::u8string& text) {
     Application->MessageBoxUtf8(text, velfw::AnsiToUtf8(Application->Title()), MB_OK);
 }
-
 void TForm1::rbWins1Click(TObject* sender) {
     WizardState state{globals::DisplaySettings.WindowCount, ActiveWizardPage()};
     ChooseWindowCount(state, SenderDigit(sender, 6));
@@ -510,7 +511,7 @@ void TForm1::bSaveClick(TObject*) {
     SaveRequest request;
     request.WindowCount = settings.WindowCount;
     request.Lists = ActiveListItems();
-    request.DataDir = globals::DataDir;
+    request.DataDir = velfw::AnsiToUtf8(globals::DataDir);
     request.Read = readPages_;
     const SaveOutcome outcome = SaveSettingsAndPageLists(request, settings);
     readPages_ = outcome.Read;

@@ -105,8 +105,9 @@ private:
     velfw::TTabSheet* Page(WizardPage page) const;
     WizardPage ActiveWizardPage() const;
     ActiveLists ActiveListItems() const;
-    // A text in UTF-8 (it may name files as the disk spells them).
     void ShowMessage(const std::string& text);
+    // A text that may name files as the disk spells them.
+    void ShowMessage(const std::u8string& text);
 
     // The files each window's pages were read from: a save removes no other.
     ReadWindows readPages_;

@@ -36,42 +36,42 @@ EntryKind EntryKindOf(DWORD attributes) {
 
 namespace {
 
-std::string NoBackslash(const std::string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
+std::u8string NoBackslash(const std::u8string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
 
-std::wstring Wide(const std::string& path) { return velfw::ExtendedLengthPath(velfw::Utf8ToWide(path)); }
+std::wstring Wide(const std::u8string& path) { return velfw::ExtendedLengthPath(velfw::Utf8ToWide(path)); }
 
 uint64_t Joined(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
 
-void Step(const std::string& what) {
+void Step(const std::u8string& what) {
     if (BeforeSaveStep) BeforeSaveStep(what);
 }
 
 }  // namespace
 
-bool TFilePageListFiles::FolderExists(const std::string& folder) {
+bool TFilePageListFiles::FolderExists(const std::u8string& folder) {
     const DWORD attributes = ::GetFileAttributesW(Wide(NoBackslash(folder)).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool TFilePageListFiles::MakeFolder(const std::string& folder) {
-    Step("make folder " + NoBackslash(folder));
+bool TFilePageListFiles::MakeFolder(const std::u8string& folder) {
+    Step(u8"make folder " + NoBackslash(folder));
     return ::CreateDirectoryW(Wide(NoBackslash(folder)).c_str(), nullptr) != FALSE;
 }
 
-bool TFilePageListFiles::RemoveEmptyFolder(const std::string& folder) {
-    Step("remove folder " + NoBackslash(folder));
+bool TFilePageListFiles::RemoveEmptyFolder(const std::u8string& folder) {
+    Step(u8"remove folder " + NoBackslash(folder));
     return ::RemoveDirectoryW(Wide(NoBackslash(folder)).c_str()) != FALSE;
 }
 
-bool TFilePageListFiles::ListEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+bool TFilePageListFiles::ListEntries(const std::u8string& folder, std::vector<FolderEntry>& entries) {
     entries.clear();
     WIN32_FIND_DATAW found = {};
     velfw::UniqueFindHandle find(
-        ::FindFirstFileW(Wide(velfw::IncludeTrailingBackslash(folder) + "*.*").c_str(), &found));
+        ::FindFirstFileW(Wide(velfw::IncludeTrailingBackslash(folder) + u8"*.*").c_str(), &found));
     if (!find) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
-        const std::string name = velfw::WideToUtf8(found.cFileName);
-        if (name == "." || name == "..") continue;
+        const std::u8string name = velfw::WideToUtf8(found.cFileName);
+        if (!globals::IsPageEntry(name)) continue;
         entries.push_back({name, EntryKindOf(found.dwFileAttributes),
                            {Joined(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
                             Joined(found.nFileSizeHigh, found.nFileSizeLow)}});
@@ -80,26 +80,26 @@ bool TFilePageListFiles::ListEntries(const std::string& folder, std::vector<Fold
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool TFilePageListFiles::RemoveFile(const std::string& path) {
-    Step("delete " + path);
+bool TFilePageListFiles::RemoveFile(const std::u8string& path) {
+    Step(u8"delete " + path);
     return ::DeleteFileW(Wide(path).c_str()) != FALSE;
 }
 
-bool TFilePageListFiles::MoveEntry(const std::string& from, const std::string& to) {
-    Step("move " + from + " to " + to);
+bool TFilePageListFiles::MoveEntry(const std::u8string& from, const std::u8string& to) {
+    Step(u8"move " + from + u8" to " + to);
     return ::MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != FALSE;
 }
 
-bool TFilePageListFiles::WriteNewShortcut(const std::string& path, const std::string& url) {
+bool TFilePageListFiles::WriteNewShortcut(const std::u8string& path, const std::string& url) {
     const std::string text = ShortcutFileText(url);
     if (text.size() > MAXDWORD) return false;
     bool written = false;
     {
-        Step("create " + path);
+        Step(u8"create " + path);
         velfw::UniqueFileHandle file(
             ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return false;
-        Step("write " + path);  // an empty file if the save ends here
+        Step(u8"write " + path);  // an empty file if the save ends here
         written = WriteFileData(file.get(), text.data(), static_cast<DWORD>(text.size()));
     }
     // A file cut short holds half an address: it must not stay behind.
@@ -112,11 +112,11 @@ bool TFilePageListFiles::WriteNewShortcut(const std::string& path, const std::st
 // by then (under Wine it took half the time of a flush per file). The cache
 // belongs to the file, not to the handle, so a handle opened now flushes
 // what an earlier one wrote.
-bool TFilePageListFiles::FlushFiles(const std::string& folder, const std::vector<std::string>& names) {
+bool TFilePageListFiles::FlushFiles(const std::u8string& folder, const std::vector<std::u8string>& names) {
     if (names.empty()) return true;
-    Step("flush " + NoBackslash(folder));
+    Step(u8"flush " + NoBackslash(folder));
     const std::wstring base = Wide(velfw::IncludeTrailingBackslash(folder));
-    for (const std::string& name : names) {
+    for (const std::u8string& name : names) {
         velfw::UniqueFileHandle file(::CreateFileW((base + Wide(name)).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file || !::FlushFileBuffers(file.get())) return false;
@@ -124,7 +124,7 @@ bool TFilePageListFiles::FlushFiles(const std::string& folder, const std::vector
     return true;
 }
 
-bool TFilePageListFiles::HoldsShortcut(const std::string& path, const std::string& url) {
+bool TFilePageListFiles::HoldsShortcut(const std::u8string& path, const std::string& url) {
     const std::string text = ShortcutFileText(url);
     velfw::UniqueFileHandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -140,22 +140,22 @@ bool TFilePageListFiles::HoldsShortcut(const std::string& path, const std::strin
     return read == text.size() && bytes.compare(0, read, text) == 0;
 }
 
-bool TFilePageListFiles::ReadShortcut(const std::string& path, std::string& url) {
+bool TFilePageListFiles::ReadShortcut(const std::u8string& path, std::string& url) {
     return globals::ReadShortcutUrl(Wide(path), url);
 }
 
-std::string TFilePageListFiles::PathSpelling(const std::string& ansiText) { return velfw::AnsiToUtf8(ansiText); }
+std::u8string TFilePageListFiles::PathSpelling(const std::string& ansiText) { return velfw::AnsiToUtf8(ansiText); }
 
 // The file system compares names by the upper case of each character, as the
 // invariant locale makes it, not by ASCII letters alone: "ä" and "Ä" name
 // one file.
-std::string TFilePageListFiles::NameKey(const std::string& name) {
+std::u8string TFilePageListFiles::NameKey(const std::u8string& name) {
     const std::wstring wide = velfw::Utf8ToWide(name);
     if (wide.empty() || wide.size() > INT_MAX) return name;
     std::wstring upper(wide.size(), L'\0');
     const int n = ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
                                  upper.data(), static_cast<int>(upper.size()));
-    if (n <= 0) return velfw::UpperCase(name);
+    if (n <= 0) return velfw::BytesAsUtf8(velfw::UpperCase(velfw::Utf8Bytes(name)));
     upper.resize(static_cast<size_t>(n));
     return velfw::WideToUtf8(upper);
 }

@@ -1,6 +1,7 @@
 // The page-list folders on disk: what saving a page list asks of the file
-// system, done with the system's wide file functions on UTF-8 paths, so that
-// a name read from the disk is moved or deleted under its own spelling.
+// system, done with the system's wide file functions on UTF-8 paths
+// (std::u8string), so that a name read from the disk is moved or deleted
+// under its own spelling.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +24,7 @@ bool WriteAllBytes(HANDLE file, const char* data, DWORD size);
 // <to>", "make folder <path>"...) before every step: every file written,
 // moved or deleted and every folder made or removed. Replaceable so that
 // tests can end the process at any one of them.
-using SaveStepFunction = std::function<void(const std::string& step)>;
+using SaveStepFunction = std::function<void(const std::u8string& step)>;
 extern SaveStepFunction BeforeSaveStep;
 
 // The bytes of a new Internet Shortcut holding `url`.
@@ -31,18 +32,18 @@ std::string ShortcutFileText(const std::string& url);
 
 class TFilePageListFiles : public IPageListFiles {
 public:
-    bool FolderExists(const std::string& folder) override;
-    bool MakeFolder(const std::string& folder) override;
-    bool RemoveEmptyFolder(const std::string& folder) override;
-    bool ListEntries(const std::string& folder, std::vector<FolderEntry>& entries) override;
-    bool RemoveFile(const std::string& path) override;
-    bool MoveEntry(const std::string& from, const std::string& to) override;
-    bool WriteNewShortcut(const std::string& path, const std::string& url) override;
-    bool FlushFiles(const std::string& folder, const std::vector<std::string>& names) override;
-    bool HoldsShortcut(const std::string& path, const std::string& url) override;
-    bool ReadShortcut(const std::string& path, std::string& url) override;
-    std::string PathSpelling(const std::string& ansiText) override;
-    std::string NameKey(const std::string& name) override;
+    bool FolderExists(const std::u8string& folder) override;
+    bool MakeFolder(const std::u8string& folder) override;
+    bool RemoveEmptyFolder(const std::u8string& folder) override;
+    bool ListEntries(const std::u8string& folder, std::vector<FolderEntry>& entries) override;
+    bool RemoveFile(const std::u8string& path) override;
+    bool MoveEntry(const std::u8string& from, const std::u8string& to) override;
+    bool WriteNewShortcut(const std::u8string& path, const std::string& url) override;
+    bool FlushFiles(const std::u8string& folder, const std::vector<std::u8string>& names) override;
+    bool HoldsShortcut(const std::u8string& path, const std::string& url) override;
+    bool ReadShortcut(const std::u8string& path, std::string& url) override;
+    std::u8string PathSpelling(const std::string& ansiText) override;
+    std::u8string NameKey(const std::u8string& name) override;
 };
 
 // How a listed entry is treated: a reparse point (junction, symbolic link,

@@ -68,66 +68,66 @@ struct FileStamp {
 };
 
 struct FolderEntry {
-    std::string Name;
+    std::u8string Name;
     EntryKind Kind = EntryKind::File;
     FileStamp Stamp;
 };
 
 // What saving asks of the file system. Paths are whole; folders end in a
-// backslash. Paths and entry names are in the file layer's spelling (UTF-8 on
-// disk), in which a name read from the disk comes back as the disk spells it;
-// addresses are ANSI, as the shortcut files hold them. Failure texts are in
-// the path spelling too. Every call reports failure by its result, never by
+// backslash. Paths and entry names are UTF-8 (std::u8string), in which a name
+// read from the disk comes back as the disk spells it; addresses are ANSI
+// (std::string), as the shortcut files hold them. Failure texts name paths,
+// so they are UTF-8 too. Every call reports failure by its result, never by
 // throwing.
 class IPageListFiles {
 public:
     virtual ~IPageListFiles() = default;
-    virtual bool FolderExists(const std::string& folder) = 0;
-    virtual bool MakeFolder(const std::string& folder) = 0;  // the last level only
-    virtual bool RemoveEmptyFolder(const std::string& folder) = 0;
+    virtual bool FolderExists(const std::u8string& folder) = 0;
+    virtual bool MakeFolder(const std::u8string& folder) = 0;  // the last level only
+    virtual bool RemoveEmptyFolder(const std::u8string& folder) = 0;
     // Every entry but "." and ".."; false when the folder cannot be listed
     // whole (`entries` then holds those listed before the failure).
-    virtual bool ListEntries(const std::string& folder, std::vector<FolderEntry>& entries) = 0;
-    virtual bool RemoveFile(const std::string& path) = 0;
+    virtual bool ListEntries(const std::u8string& folder, std::vector<FolderEntry>& entries) = 0;
+    virtual bool RemoveFile(const std::u8string& path) = 0;
     // Fails when `to` exists: nothing is ever overwritten by a move.
-    virtual bool MoveEntry(const std::string& from, const std::string& to) = 0;
+    virtual bool MoveEntry(const std::u8string& from, const std::u8string& to) = 0;
     // A new Internet Shortcut holding `url`; fails when the file exists. The
     // bytes may still be in the system's cache until FlushFiles.
-    virtual bool WriteNewShortcut(const std::string& path, const std::string& url) = 0;
+    virtual bool WriteNewShortcut(const std::u8string& path, const std::string& url) = 0;
     // Every named file of `folder` on the disk itself, not only in the cache.
-    virtual bool FlushFiles(const std::string& folder, const std::vector<std::string>& names) = 0;
+    virtual bool FlushFiles(const std::u8string& folder, const std::vector<std::u8string>& names) = 0;
     // True when the file holds exactly what WriteNewShortcut writes for `url`.
-    virtual bool HoldsShortcut(const std::string& path, const std::string& url) = 0;
+    virtual bool HoldsShortcut(const std::u8string& path, const std::string& url) = 0;
     // The address an existing shortcut holds (empty when it holds none);
     // false when it cannot be read (held by another program, say).
-    virtual bool ReadShortcut(const std::string& path, std::string& url) = 0;
+    virtual bool ReadShortcut(const std::u8string& path, std::string& url) = 0;
     // An ANSI text (a file name made from an address, an address in a
-    // failure) in the path spelling.
-    virtual std::string PathSpelling(const std::string& ansiText) = 0;
-    // A name in the path spelling as the disk compares names: two names that
-    // name one file on the disk give the same key.
-    virtual std::string NameKey(const std::string& name) = 0;
+    // failure) in UTF-8.
+    virtual std::u8string PathSpelling(const std::string& ansiText) = 0;
+    // A name as the disk compares names: two names that name one file on the
+    // disk give the same key.
+    virtual std::u8string NameKey(const std::u8string& name) = 0;
 };
 
 // Deletes every file of `folder` and of its sub-folders at any depth and keeps
 // the folders; links are left alone. False when a file could not be deleted
 // (the folder's other files are still tried) or a folder could not be listed.
 // A folder that does not exist is clear.
-bool ClearFolder(IPageListFiles& files, const std::string& folder);
+bool ClearFolder(IPageListFiles& files, const std::u8string& folder);
 
 // N and O of a window folder (see above), and the commit mark C.
-std::string StagingFolder(const std::string& windowFolder);
-std::string AsideFolder(const std::string& windowFolder);
-std::string CommitMark(const std::string& windowFolder);
+std::u8string StagingFolder(const std::u8string& windowFolder);
+std::u8string AsideFolder(const std::u8string& windowFolder);
+std::u8string CommitMark(const std::u8string& windowFolder);
 
 // Brings a save that ended half way (see above) to its end or back to its
 // start, from what the disk holds. True when nothing of a save is left
 // beside the folder; otherwise `failure` says why and everything stays.
-bool RecoverPageList(IPageListFiles& files, const std::string& windowFolder, std::string& failure);
+bool RecoverPageList(IPageListFiles& files, const std::u8string& windowFolder, std::u8string& failure);
 
 // A file the form read a page from: a save may remove it or write it again.
 struct ReadPage {
-    std::string Name;
+    std::u8string Name;
     std::string Address;  // not empty
     FileStamp Stamp;
 };
@@ -138,15 +138,15 @@ struct WindowPages {
     // entry that holds none: a sub-folder, a file without the key).
     std::vector<std::string> Addresses;
     std::vector<ReadPage> Files;        // the files that hold those addresses
-    std::vector<std::string> Unread;    // files that could not be read, whole paths: not shown
-    std::vector<std::string> Unlisted;  // folders that could not be listed whole
-    std::vector<std::string> Folders;   // the folders the pages are in, the window folder first
+    std::vector<std::u8string> Unread;    // files that could not be read, whole paths: not shown
+    std::vector<std::u8string> Unlisted;  // folders that could not be listed whole
+    std::vector<std::u8string> Folders;   // the folders the pages are in, the window folder first
 };
 
 // The pages of a window as recovery would restore them: every entry of the
 // window folder, then, while a save is left half done, the shortcuts set
 // aside in O (no commit mark) or staged in N (after it).
-void ReadWindowPages(IPageListFiles& files, const std::string& windowFolder, WindowPages& pages);
+void ReadWindowPages(IPageListFiles& files, const std::u8string& windowFolder, WindowPages& pages);
 
 // Saves `entries` in `windowFolder` (created again when missing): one
 // shortcut per page, the files of `read` whose address is gone removed (see
@@ -157,11 +157,11 @@ void ReadWindowPages(IPageListFiles& files, const std::string& windowFolder, Win
 // On success `read` becomes the pages saved; on failure the folder keeps its
 // old pages and `failure` says why; a failure after the commit point says the
 // new list is saved.
-bool SavePageList(IPageListFiles& files, const std::string& windowFolder, const std::vector<std::string>& entries,
-                  std::vector<ReadPage>& read, std::string& failure);
+bool SavePageList(IPageListFiles& files, const std::u8string& windowFolder, const std::vector<std::string>& entries,
+                  std::vector<ReadPage>& read, std::u8string& failure);
 
-inline constexpr const char* kUnableToSaveChanges = "Unable to save changes.";
+inline constexpr const char8_t* kUnableToSaveChanges = u8"Unable to save changes.";
 // "Unable to save Page Lists. " followed by the reason.
-std::string PageListFailureMessage(const std::string& failure);
+std::u8string PageListFailureMessage(const std::u8string& failure);
 
 }  // namespace settings

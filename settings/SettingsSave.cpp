@@ -19,7 +19,7 @@ WindowPages ReadWindowPages(const std::string& folder) {
 }
 
 bool SavePageList(const std::string& folder, const std::vector<std::string>& entries, std::vector<ReadPage>& read,
-                  std::string& failure) {
+                  std::u8string& failure) {
     TFilePageListFiles files;
     return SavePageList(files, velfw::AnsiToUtf8(folder), entries, read, failure);
 }
@@ -31,10 +31,7 @@ std::array<LoadedPageList, kMaxWindows> LoadPageLists(const std::string& dataDir
 
 SaveOutcome SaveSettingsAndPageLists(const SaveRequest& request, const globals::TDisplaySettings& settings) {
     TFilePageListFiles files;
-    SaveRequest inFileSpelling = request;
-    inFileSpelling.DataDir = velfw::AnsiToUtf8(request.DataDir);
-    return SaveChanges(
-        inFileSpelling, [&settings] { return globals::WriteDisplaySettingsToRegistry(settings); }, files);
+    return SaveChanges(request, [&settings] { return globals::WriteDisplaySettingsToRegistry(settings); }, files);
 }
 
 }  // namespace settings

@@ -74,7 +74,8 @@ std::string CopySuffix(int copy) { return copy == 1 ? "" : " (" + velfw::IntToSt
 
 // The copies whose name `name` could be: the first, and the one its " (n)"
 // before the extension says.
-std::vector<int> CopiesNamedLike(const std::string& name) {
+std::vector<int> CopiesNamedLike(const std::u8string& spelled) {
+    const std::string name = velfw::Utf8Bytes(spelled);  // the part looked at is ASCII
     std::vector<int> copies{1};
     const std::string_view extension = kShortcutExtension;
     if (name.size() < extension.size() ||
@@ -94,29 +95,33 @@ std::vector<int> CopiesNamedLike(const std::string& name) {
 
 ShortcutPlan PlanShortcutFiles(const std::vector<std::string>& entries, size_t nameRoom,
                                const std::vector<KeptEntry>& kept, const NameRules& rules) {
-    const auto spelled = [&rules](const std::string& text) { return rules.Spelling ? rules.Spelling(text) : text; };
-    const auto keyOf = [&rules](const std::string& name) { return rules.Key ? rules.Key(name) : velfw::UpperCase(name); };
+    const auto spelled = [&rules](const std::string& text) {
+        return rules.Spelling ? rules.Spelling(text) : velfw::BytesAsUtf8(text);
+    };
+    const auto keyOf = [&rules](const std::u8string& name) {
+        return rules.Key ? rules.Key(name) : velfw::BytesAsUtf8(velfw::UpperCase(velfw::Utf8Bytes(name)));
+    };
     ShortcutPlan plan;
     const size_t extension = std::string_view(kShortcutExtension).size();
     const size_t room = nameRoom < extension ? 0 : std::min(kMaxNameLength, nameRoom - extension);
 
-    std::unordered_map<std::string, const KeptEntry*> keptNames;
+    std::unordered_map<std::u8string, const KeptEntry*> keptNames;
     std::unordered_map<std::string, std::vector<const KeptEntry*>> keptAddresses;
     for (const KeptEntry& entry : kept) {
         keptNames.emplace(keyOf(entry.Name), &entry);
         if (entry.Url) keptAddresses[*entry.Url].push_back(&entry);
     }
-    std::unordered_set<std::string> usedNames;
+    std::unordered_set<std::u8string> usedNames;
     // The names an address walks through depend only on the first `room`
     // characters of its stem: the addresses that share them share one walk,
     // which goes on where the last of them stopped instead of from " (2)".
-    std::unordered_map<std::string, int> nextCopies;
+    std::unordered_map<std::u8string, int> nextCopies;
     std::unordered_set<std::string> savedAddresses;
     for (const std::string& entry : entries) {
         const std::string address = CleanTypedAddress(velfw::Trim(entry));
         if (address.empty() || !savedAddresses.insert(address).second) continue;
         const std::string stem = ShortcutNameStem(address);
-        const auto nameOf = [&](int copy) -> std::optional<std::string> {
+        const auto nameOf = [&](int copy) -> std::optional<std::u8string> {
             const std::string suffix = CopySuffix(copy);
             if (nameRoom < extension || room < suffix.size()) return std::nullopt;
             return spelled(FitShortcutName(stem, room - suffix.size()) + suffix + kShortcutExtension);
@@ -134,12 +139,12 @@ ShortcutPlan PlanShortcutFiles(const std::vector<std::string>& entries, size_t n
         if (onDisk) continue;
 
         for (;; ++next) {
-            const std::optional<std::string> name = nameOf(next);
+            const std::optional<std::u8string> name = nameOf(next);
             if (!name) {
-                plan.Failure = "The folder's path leaves no room for a file name for " + spelled(address);
+                plan.Failure = u8"The folder's path leaves no room for a file name for " + spelled(address);
                 return plan;
             }
-            const std::string key = keyOf(*name);
+            const std::u8string key = keyOf(*name);
             if (auto keptEntry = keptNames.find(key); keptEntry != keptNames.end()) {
                 if (keptEntry->second->Url == address) {  // already on disk
                     ++next;

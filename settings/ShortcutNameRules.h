@@ -31,13 +31,13 @@ std::string FitShortcutName(const std::string& stem, size_t limit);
 std::string ShortcutFileName(const std::string& address);
 
 struct ShortcutFile {
-    std::string FileName;
+    std::u8string FileName;  // as the disk spells it
     std::string Address;
 };
 
 struct ShortcutPlan {
     std::vector<ShortcutFile> Files;  // in list order, no two names alike
-    std::string Failure;              // empty when every page has a file
+    std::u8string Failure;            // empty when every page has a file
     bool Ok() const { return Failure.empty(); }
 };
 
@@ -45,18 +45,19 @@ struct ShortcutPlan {
 // sub-folder, a link): its name is taken. `Url` is the address a read-only
 // shortcut holds, when it could be read.
 struct KeptEntry {
-    std::string Name;
+    std::u8string Name;  // as the disk spells it
     std::optional<std::string> Url;
 };
 
-// A name made in ANSI as the disk spells it (kept entries' names are).
-using NameSpelling = std::function<std::string(const std::string& ansiName)>;
+// A name made in ANSI as the disk spells it, in UTF-8 (kept entries' names are).
+using NameSpelling = std::function<std::u8string(const std::string& ansiName)>;
 // A spelled name as the disk compares names: two names the disk holds as one
 // file give the same key.
-using NameKey = std::function<std::string(const std::string& spelledName)>;
+using NameKey = std::function<std::u8string(const std::u8string& spelledName)>;
 
-// How the disk spells and compares names; either left empty: the ANSI name
-// as made, compared without regard to the case of ASCII letters.
+// How the disk spells and compares names; either left empty: the ANSI name's
+// bytes as made (names of ASCII letters), compared without regard to the case
+// of ASCII letters.
 struct NameRules {
     NameSpelling Spelling;
     NameKey Key;

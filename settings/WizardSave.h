@@ -21,13 +21,13 @@ using ReadWindows = std::array<std::vector<ReadPage>, kMaxWindows>;
 struct SaveRequest {
     int WindowCount = 1;
     ActiveLists Lists;    // every list is saved, also of windows not in use
-    std::string DataDir;  // ends in a backslash
+    std::u8string DataDir;  // ends in a backslash
     ReadWindows Read;     // what the form read from each window folder
 };
 
 struct SaveOutcome {
     std::optional<EmptyListRefusal> Refusal;  // nothing was written
-    std::vector<std::string> Messages;        // to show one after the other
+    std::vector<std::u8string> Messages;      // to show one after the other
     bool EndProgram = false;
     ReadWindows Read;  // what the windows' folders hold of the form's lists now
 };
@@ -36,14 +36,14 @@ struct SaveOutcome {
 struct LoadedPageList {
     std::vector<std::string> Pages;     // the list to show
     std::vector<ReadPage> Read;         // the files they came from
-    std::vector<std::string> Messages;  // for the user, in the file layer's spelling
+    std::vector<std::u8string> Messages;  // for the user
 };
 
 // Finishes or undoes, in each of the three window folders below `dataDir`,
 // a save that ended half way, then reads each window's pages: for a window
 // that stays half done every page it has on disk, with why and where they
 // are; for files or folders that could not be read, what stays unshown.
-std::array<LoadedPageList, kMaxWindows> LoadPageLists(IPageListFiles& files, const std::string& dataDir);
+std::array<LoadedPageList, kMaxWindows> LoadPageLists(IPageListFiles& files, const std::u8string& dataDir);
 
 // `writeDisplaySettings` writes the registry values and says whether all were
 // written.

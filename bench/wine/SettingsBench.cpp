@@ -260,7 +260,7 @@ double PlanningTime(int count, std::string (*url)(int)) {
     const settings::ShortcutPlan plan = settings::PlanShortcutFiles(
         entries, settings::ShortcutNameRoom(60), {},
         {[&files](const std::string& name) { return files.PathSpelling(name); },
-         [&files](const std::string& name) { return files.NameKey(name); }});
+         [&files](const std::u8string& name) { return files.NameKey(name); }});
     const double seconds = Now() - started;
     return plan.Ok() && plan.Files.size() == entries.size() ? seconds : 0;
 }

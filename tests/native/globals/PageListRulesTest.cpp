@@ -31,12 +31,12 @@ TEST(PageListRules, EmptyFolderArgumentNamesNoFolder) {
 }
 
 TEST(PageListRules, EntriesOtherThanDotAndDotDotArePages) {
-    EXPECT_FALSE(IsPageEntry("."));
-    EXPECT_FALSE(IsPageEntry(".."));
-    EXPECT_TRUE(IsPageEntry("..."));
-    EXPECT_TRUE(IsPageEntry(".url"));
-    EXPECT_TRUE(IsPageEntry("a.url"));
-    EXPECT_TRUE(IsPageEntry("sub"));
+    EXPECT_FALSE(IsPageEntry(u8"."));
+    EXPECT_FALSE(IsPageEntry(u8".."));
+    EXPECT_TRUE(IsPageEntry(u8"..."));
+    EXPECT_TRUE(IsPageEntry(u8".url"));
+    EXPECT_TRUE(IsPageEntry(u8"a.url"));
+    EXPECT_TRUE(IsPageEntry(u8"sub"));
 }
 
 TEST(PageListRules, Paths) {

@@ -18,100 +18,100 @@ namespace settings {
 class MemoryFiles : public IPageListFiles {
 public:
     struct Node {
-        std::string path;  // as created, without a trailing backslash
+        std::u8string path;  // as created, without a trailing backslash
         EntryKind kind = EntryKind::File;
         std::string url;
         uint64_t written = 0;  // when the file was last written, in writes
     };
 
-    std::function<bool(const std::string& path)> failWrite = [](const std::string&) { return false; };
-    std::function<bool(const std::string& from, const std::string& to)> failMove =
-        [](const std::string&, const std::string&) { return false; };
-    std::function<bool(const std::string& path)> failRemove = [](const std::string&) { return false; };
-    std::function<bool(const std::string& folder)> failFlush = [](const std::string&) { return false; };
+    std::function<bool(const std::u8string& path)> failWrite = [](const std::u8string&) { return false; };
+    std::function<bool(const std::u8string& from, const std::u8string& to)> failMove =
+        [](const std::u8string&, const std::u8string&) { return false; };
+    std::function<bool(const std::u8string& path)> failRemove = [](const std::u8string&) { return false; };
+    std::function<bool(const std::u8string& folder)> failFlush = [](const std::u8string&) { return false; };
     // A file another program holds: it cannot be read.
-    std::function<bool(const std::string& path)> failRead = [](const std::string&) { return false; };
+    std::function<bool(const std::u8string& path)> failRead = [](const std::u8string&) { return false; };
     // The listing of a folder breaks off after this many entries.
-    std::function<size_t(const std::string& folder)> listedUpTo = [](const std::string&) { return SIZE_MAX; };
+    std::function<size_t(const std::u8string& folder)> listedUpTo = [](const std::u8string&) { return SIZE_MAX; };
     // Every change on disk counts a step; from step `deadFrom` (1 is the
     // first) on nothing changes any more, as when the process was killed.
     int steps = 0;
     int deadFrom = 0;
 
-    void AddFolder(const std::string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Folder, "", 0}; }
-    void AddLink(const std::string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Link, "", 0}; }
+    void AddFolder(const std::u8string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Folder, "", 0}; }
+    void AddLink(const std::u8string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Link, "", 0}; }
     // Also another program writing a file anew.
-    void AddFile(const std::string& path, const std::string& url, bool readOnly = false) {
+    void AddFile(const std::u8string& path, const std::string& url, bool readOnly = false) {
         nodes_[Key(path)] = {Plain(path), readOnly ? EntryKind::ReadOnlyFile : EntryKind::File, url, ++writes_};
     }
-    bool Has(const std::string& path) const { return nodes_.count(Key(path)) != 0; }
-    std::string UrlOf(const std::string& path) const { return nodes_.at(Key(path)).url; }
+    bool Has(const std::u8string& path) const { return nodes_.count(Key(path)) != 0; }
+    std::string UrlOf(const std::u8string& path) const { return nodes_.at(Key(path)).url; }
 
     // Every path with its kind and content, to compare whole trees.
-    std::map<std::string, std::string> Snapshot() const {
-        std::map<std::string, std::string> all;
+    std::map<std::u8string, std::string> Snapshot() const {
+        std::map<std::u8string, std::string> all;
         for (const auto& [key, node] : nodes_) all[node.path] = std::to_string(static_cast<int>(node.kind)) + node.url;
         return all;
     }
-    std::map<std::string, std::string> Under(const std::string& folder) const {
-        std::map<std::string, std::string> all;
-        const std::string prefix = Key(folder) + "\\";
+    std::map<std::u8string, std::string> Under(const std::u8string& folder) const {
+        std::map<std::u8string, std::string> all;
+        const std::u8string prefix = Key(folder) + u8"\\";
         for (const auto& [key, node] : nodes_)
             if (key.compare(0, prefix.size(), prefix) == 0) all[node.path.substr(prefix.size())] = node.url;
         return all;
     }
 
-    bool FolderExists(const std::string& folder) override { return Is(folder, EntryKind::Folder); }
-    bool MakeFolder(const std::string& folder) override {
-        if (Dead() || Has(folder) || !FolderExists(velfw::ExtractFilePath(Plain(folder)))) return false;
+    bool FolderExists(const std::u8string& folder) override { return Is(folder, EntryKind::Folder); }
+    bool MakeFolder(const std::u8string& folder) override {
+        if (Dead() || Has(folder) || !FolderExists(ParentOf(Plain(folder)))) return false;
         AddFolder(folder);
         return true;
     }
-    bool RemoveEmptyFolder(const std::string& folder) override {
+    bool RemoveEmptyFolder(const std::u8string& folder) override {
         if (Dead() || !FolderExists(folder) || !Children(folder).empty()) return false;
         nodes_.erase(Key(folder));
         return true;
     }
-    bool ListEntries(const std::string& folder, std::vector<FolderEntry>& entries) override {
+    bool ListEntries(const std::u8string& folder, std::vector<FolderEntry>& entries) override {
         entries.clear();
         if (!FolderExists(folder)) return false;
         for (const Node* node : Children(folder)) {
             if (entries.size() >= listedUpTo(Plain(folder))) return false;
-            entries.push_back({velfw::ExtractFileName(node->path), node->kind, {node->written, node->url.size()}});
+            entries.push_back({NameOf(node->path), node->kind, {node->written, node->url.size()}});
         }
         return true;
     }
-    bool RemoveFile(const std::string& path) override {
+    bool RemoveFile(const std::u8string& path) override {
         if (Dead() || failRemove(path) || !Is(path, EntryKind::File)) return false;
         nodes_.erase(Key(path));
         return true;
     }
-    bool MoveEntry(const std::string& from, const std::string& to) override {
-        if (Dead() || failMove(from, to) || !Has(from) || Has(to) || !FolderExists(velfw::ExtractFilePath(to))) return false;
+    bool MoveEntry(const std::u8string& from, const std::u8string& to) override {
+        if (Dead() || failMove(from, to) || !Has(from) || Has(to) || !FolderExists(ParentOf(to))) return false;
         Node node = nodes_[Key(from)];
         nodes_.erase(Key(from));
         node.path = Plain(to);
         nodes_[Key(to)] = node;
         return true;
     }
-    bool WriteNewShortcut(const std::string& path, const std::string& url) override {
-        if (Dead() || failWrite(path) || Has(path) || !FolderExists(velfw::ExtractFilePath(path))) return false;
+    bool WriteNewShortcut(const std::u8string& path, const std::string& url) override {
+        if (Dead() || failWrite(path) || Has(path) || !FolderExists(ParentOf(path))) return false;
         AddFile(path, url);
         return true;
     }
 
-    bool FlushFiles(const std::string& folder, const std::vector<std::string>& names) override {
+    bool FlushFiles(const std::u8string& folder, const std::vector<std::u8string>& names) override {
         if (names.empty()) return true;
         if (Dead() || failFlush(folder)) return false;
-        for (const std::string& name : names)
+        for (const std::u8string& name : names)
             if (!Is(velfw::IncludeTrailingBackslash(folder) + name, EntryKind::File)) return false;
         return true;
     }
-    bool HoldsShortcut(const std::string& path, const std::string& url) override {
+    bool HoldsShortcut(const std::u8string& path, const std::string& url) override {
         return Is(path, EntryKind::File) && nodes_.at(Key(path)).url == url;
     }
 
-    bool ReadShortcut(const std::string& path, std::string& url) override {
+    bool ReadShortcut(const std::u8string& path, std::string& url) override {
         auto it = nodes_.find(Key(path));
         if (it == nodes_.end() || it->second.kind == EntryKind::Folder || it->second.kind == EntryKind::Link ||
             failRead(Plain(path)))
@@ -119,40 +119,50 @@ public:
         url = it->second.url;
         return true;
     }
-    std::string PathSpelling(const std::string& ansiText) override { return ansiText; }
-    std::string NameKey(const std::string& name) override { return Key(name); }
+    // The names the tests make are ASCII, or UTF-8 bytes in the test's "ANSI".
+    std::u8string PathSpelling(const std::string& ansiText) override { return velfw::BytesAsUtf8(ansiText); }
+    std::u8string NameKey(const std::u8string& name) override { return Key(name); }
 
 private:
     bool Dead() {
         ++steps;
         return deadFrom > 0 && steps >= deadFrom;
     }
-    static std::string Plain(const std::string& path) { return velfw::ExcludeTrailingBackslash(path); }
+    static std::u8string ParentOf(const std::u8string& path) {
+        return velfw::BytesAsUtf8(velfw::ExtractFilePath(velfw::Utf8Bytes(path)));
+    }
+    static std::u8string NameOf(const std::u8string& path) {
+        return velfw::BytesAsUtf8(velfw::ExtractFileName(velfw::Utf8Bytes(path)));
+    }
+    static std::u8string Plain(const std::u8string& path) { return velfw::ExcludeTrailingBackslash(path); }
     // ASCII letters, and the Latin-1 small letters of UTF-8 (U+00E0 to
     // U+00FE but U+00F7), in upper case.
-    static std::string Key(const std::string& path) {
-        std::string key = velfw::UpperCase(Plain(path));
-        for (size_t i = 0; i + 1 < key.size(); ++i) {
-            const auto lead = static_cast<unsigned char>(key[i]), next = static_cast<unsigned char>(key[i + 1]);
-            if (lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) key[i + 1] = static_cast<char>(next - 0x20);
-        }
+    static std::u8string Key(const std::u8string& path) {
+        std::u8string key = velfw::BytesAsUtf8(velfw::UpperCase(velfw::Utf8Bytes(Plain(path))));
+        for (size_t i = 0; i + 1 < key.size(); ++i)
+            if (key[i] == 0xC3 && key[i + 1] >= 0xA0 && key[i + 1] <= 0xBE && key[i + 1] != 0xB7) key[i + 1] -= 0x20;
         return key;
     }
-    bool Is(const std::string& path, EntryKind kind) const {
+    bool Is(const std::u8string& path, EntryKind kind) const {
         auto it = nodes_.find(Key(path));
         return it != nodes_.end() && it->second.kind == kind;
     }
-    std::vector<const Node*> Children(const std::string& folder) const {
+    std::vector<const Node*> Children(const std::u8string& folder) const {
         std::vector<const Node*> children;
-        const std::string prefix = Key(folder) + "\\";
+        const std::u8string prefix = Key(folder) + u8"\\";
         for (const auto& [key, node] : nodes_)
-            if (key.compare(0, prefix.size(), prefix) == 0 && key.find('\\', prefix.size()) == std::string::npos)
+            if (key.compare(0, prefix.size(), prefix) == 0 && key.find(u8'\\', prefix.size()) == std::u8string::npos)
                 children.push_back(&node);
         return children;
     }
 
-    std::map<std::string, Node> nodes_;
+    std::map<std::u8string, Node> nodes_;
     uint64_t writes_ = 0;
 };
+
+// A name a test puts together from ASCII pieces.
+inline std::u8string Ascii(const std::string& text) { return velfw::BytesAsUtf8(text); }
+// A UTF-8 text for a test's failure output.
+inline std::string Text(const std::u8string& text) { return velfw::Utf8Bytes(text); }
 
 }  // namespace settings

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "ShortcutNameRules.h"
+#include "SysUtils.h"
 
 using namespace settings;
 
@@ -71,7 +72,7 @@ struct PlannedFile {
 
 std::vector<PlannedFile> Files(const ShortcutPlan& plan) {
     std::vector<PlannedFile> files;
-    for (const ShortcutFile& f : plan.Files) files.push_back({f.FileName, f.Address});
+    for (const ShortcutFile& f : plan.Files) files.push_back({velfw::Utf8Bytes(f.FileName), f.Address});
     return files;
 }
 }  // namespace
@@ -110,7 +111,7 @@ TEST(ShortcutNameRules, EveryDifferentAddressGetsAFileOfItsOwn) {
     };
     for (const Case& c : cases) {
         const ShortcutPlan plan = PlanShortcutFiles(c.entries, kMaxPathLength);
-        EXPECT_TRUE(plan.Ok()) << c.what << ": " << plan.Failure;
+        EXPECT_TRUE(plan.Ok()) << c.what << ": " << velfw::Utf8Bytes(plan.Failure);
         EXPECT_EQ(Files(plan), c.files) << c.what;
     }
 }
@@ -118,12 +119,12 @@ TEST(ShortcutNameRules, EveryDifferentAddressGetsAFileOfItsOwn) {
 TEST(ShortcutNameRules, NamesAreShortenedToTheRoomTheFolderLeaves) {
     const std::vector<std::string> entries{"http://abcdefghij", "http://abcdefghij/"};
     ShortcutPlan plan = PlanShortcutFiles(entries, 10);
-    ASSERT_TRUE(plan.Ok()) << plan.Failure;
+    ASSERT_TRUE(plan.Ok()) << velfw::Utf8Bytes(plan.Failure);
     EXPECT_EQ(Files(plan), (std::vector<PlannedFile>{{"abcdef.url", entries[0]}, {"ab (2).url", entries[1]}}));
 
     plan = PlanShortcutFiles({"http://a", "http://b"}, 4);  // room for ".url" alone
     EXPECT_FALSE(plan.Ok());
-    EXPECT_NE(plan.Failure.find("http://b"), std::string::npos) << plan.Failure;
+    EXPECT_NE(plan.Failure.find(u8"http://b"), std::u8string::npos) << velfw::Utf8Bytes(plan.Failure);
 
     EXPECT_FALSE(PlanShortcutFiles({"http://a"}, 3).Ok());
     EXPECT_TRUE(PlanShortcutFiles({" "}, 0).Ok());  // nothing to write needs no room
@@ -134,14 +135,14 @@ TEST(ShortcutNameRules, NamesAreShortenedToTheRoomTheFolderLeaves) {
 TEST(ShortcutNameRules, NamesAreComparedAsTheDiskComparesThem) {
     // A disk that holds "ä" and "Ä" as one letter (UTF-8 names, made as the
     // addresses spell them).
-    const NameRules rules{{}, [](const std::string& name) {
-                              std::string key;
+    const NameRules rules{{}, [](const std::u8string& name) {
+                              std::u8string key;
                               for (size_t i = 0; i < name.size(); ++i) {
-                                  if (name.compare(i, 2, "\xc3\xa4") == 0) {
-                                      key += "\xc3\x84";
+                                  if (name.compare(i, 2, u8"\u00e4") == 0) {
+                                      key += u8"\u00c4";
                                       ++i;
                                   } else {
-                                      key += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+                                      key += static_cast<char8_t>(std::toupper(name[i]));
                                   }
                               }
                               return key;
@@ -158,15 +159,15 @@ TEST(ShortcutNameRules, PagesSharingAStemCostNoMoreThanPagesWithNamesOfTheirOwn)
     const std::string stem = "http://" + std::string(128, 's');
     std::vector<std::string> entries;
     for (int i = 1; i <= 2000; ++i) entries.push_back(stem + "/" + std::to_string(i));
-    const std::vector<KeptEntry> kept{{std::string(124, 's') + " (2).url", entries[3]}};
+    const std::vector<KeptEntry> kept{{velfw::BytesAsUtf8(std::string(124, 's') + " (2).url"), entries[3]}};
     int names = 0;
     const NameRules rules{[&names](const std::string& name) {
                               ++names;
-                              return name;
+                              return velfw::BytesAsUtf8(name);
                           },
                           {}};
     const ShortcutPlan plan = PlanShortcutFiles(entries, kMaxPathLength, kept, rules);
-    ASSERT_TRUE(plan.Ok()) << plan.Failure;
+    ASSERT_TRUE(plan.Ok()) << velfw::Utf8Bytes(plan.Failure);
     // Each name made about once, not once for every name before it.
     EXPECT_LT(names, 4 * 2000);
     ASSERT_EQ(plan.Files.size(), 1999u);

@@ -9,6 +9,7 @@
 
 #include "PageListFiles.h"
 #include "SaveSteps.h"
+#include "SysUtils.h"
 
 extern "C" int WINAPI SettingsProgramWinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
@@ -20,11 +21,12 @@ std::string Variable(const char* name) {
     return n == 0 || n >= MAX_PATH ? std::string() : std::string(text, n);
 }
 
-void LogStep(const std::string& path, const std::string& step) {
+// The step's text in UTF-8, as it names the files.
+void LogStep(const std::string& path, const std::u8string& step) {
     HANDLE f = ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
-    const std::string line = step + "\r\n";
+    const std::string line = velfw::Utf8Bytes(step) + "\r\n";
     DWORD written = 0;
     ::WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     ::CloseHandle(f);
@@ -35,7 +37,7 @@ void LogStep(const std::string& path, const std::string& step) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     const std::string log = Variable(testing_support::kSaveStepLogVariable);
     const unsigned long endAt = std::strtoul(Variable(testing_support::kSaveEndAtVariable).c_str(), nullptr, 10);
-    settings::BeforeSaveStep = [log, endAt, taken = 0ul](const std::string& step) mutable {
+    settings::BeforeSaveStep = [log, endAt, taken = 0ul](const std::u8string& step) mutable {
         if (++taken == endAt) ::TerminateProcess(::GetCurrentProcess(), testing_support::kEndedAtStepExitCode);
         if (!log.empty()) LogStep(log, step);
     };

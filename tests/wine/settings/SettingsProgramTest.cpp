@@ -1043,10 +1043,12 @@ TEST_F(SettingsProgramTest, ABoxNamesAFileAsTheDiskSpellsIt) {
     ASSERT_TRUE(WriteFileBytes(window + L".old\\" + kJapanesePageName, Shortcut("http://jp.example/page")));
     ASSERT_TRUE(::CreateDirectoryW((window + L"\\" + kJapanesePageName).c_str(), nullptr));
     Start();
-    EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs, TextSpelling::Utf8),
-              "Unable to recover the Page List for Window 1. Unable to move back, and kept in " +
-                  data.Folder("Window1.old") + ": " + velfw::WideToUtf8(kJapanesePageName) + ". Its pages are in " +
-                  data.Folder("Window1") + " and " + data.Folder("Window1.old"));
+    EXPECT_EQ(AnswerMessageBoxUtf8(program->Id(), IDOK, kBoxMs),
+              velfw::AnsiToUtf8("Unable to recover the Page List for Window 1. Unable to move back, and kept in " +
+                                data.Folder("Window1.old") + ": ") +
+                  velfw::WideToUtf8(kJapanesePageName) +
+                  velfw::AnsiToUtf8(". Its pages are in " + data.Folder("Window1") + " and " +
+                                    data.Folder("Window1.old")));
 }
 
 TEST_F(SettingsProgramTest, AddressesDifferingOnlyInTheCaseOfALetterBeyondAsciiSaveAsTwoFiles) {

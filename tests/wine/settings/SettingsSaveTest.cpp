@@ -16,6 +16,8 @@
 #include "ScopedSeam.h"
 #include "SettingsRegistry.h"
 #include "SettingsSave.h"
+#include "SysUtils.h"
+#include "WideText.h"
 #include "WinHandles.h"
 
 using namespace testing_support;
@@ -142,15 +144,15 @@ TEST(SettingsClearFolder, NeverEntersAJunction) {
 TEST(SettingsShortcutFile, IsTheSectionAndTheAddressWithCrLf) {
     TempFolder dir("shortcutfile");
     settings::TFilePageListFiles files;
-    ASSERT_TRUE(files.WriteNewShortcut(dir / "a.url", "http://a.com/x?y=1"));
+    ASSERT_TRUE(files.WriteNewShortcut(velfw::AnsiToUtf8(dir / "a.url"), "http://a.com/x?y=1"));
     EXPECT_EQ(ReadFileBytes(dir / "a.url"), "[InternetShortcut]\r\nurl=http://a.com/x?y=1\r\n");
     // Never over an existing file.
-    EXPECT_FALSE(files.WriteNewShortcut(dir / "a.url", "http://b"));
+    EXPECT_FALSE(files.WriteNewShortcut(velfw::AnsiToUtf8(dir / "a.url"), "http://b"));
     EXPECT_EQ(ReadFileBytes(dir / "a.url"), Shortcut("http://a.com/x?y=1"));
 }
 
 // A save of `entries` by a form that read the window folder just before.
-bool SaveAsRead(const std::string& folder, const std::vector<std::string>& entries, std::string& failure) {
+bool SaveAsRead(const std::string& folder, const std::vector<std::string>& entries, std::u8string& failure) {
     std::vector<settings::ReadPage> read = settings::ReadWindowPages(folder).Files;
     return settings::SavePageList(folder, entries, read, failure);
 }
@@ -190,7 +192,7 @@ TEST(SettingsSavePageList, AFailedSaveLeavesTheOldFolderByteIdentical) {
             settings::WriteAllBytes(file, data, size / 2);  // the disk fills up halfway
             return false;
         });
-        std::string failure;
+        std::u8string failure;
         EXPECT_FALSE(SaveAsRead(folder, c.entries, failure));
         EXPECT_FALSE(failure.empty());
         EXPECT_EQ(SnapshotOf(dir.Path()), before);
@@ -206,13 +208,13 @@ TEST(SettingsSavePageList, AStagedFileThatCannotBeFlushedLeavesTheOldFolderByteI
     const Snapshot before = SnapshotOf(dir.Path());
     const std::string staged = dir / "Window1.new\\two.com.url";
     bool removed = false;
-    ScopedSeam seam(settings::BeforeSaveStep, [&](const std::string& step) {
-        if (step.rfind("flush ", 0) == 0) removed = ::DeleteFileA(staged.c_str()) != FALSE;
+    ScopedSeam seam(settings::BeforeSaveStep, [&](const std::u8string& step) {
+        if (step.rfind(u8"flush ", 0) == 0) removed = ::DeleteFileA(staged.c_str()) != FALSE;
     });
-    std::string failure;
+    std::u8string failure;
     EXPECT_FALSE(SaveAsRead(folder, {"http://one.com", "http://two.com", "http://old.com"}, failure));
     ASSERT_TRUE(removed) << "the flush step was never reached with the staged file there";
-    EXPECT_EQ(failure, "Unable to flush " + dir / "Window1.new");
+    EXPECT_EQ(failure, u8"Unable to flush " + velfw::AnsiToUtf8(dir / "Window1.new"));
     EXPECT_EQ(SnapshotOf(dir.Path()), before);
 }
 
@@ -246,8 +248,8 @@ TEST(SettingsSavePageList, AReadOnlyShortcutKeepsItsNameAndCountsWhenItHoldsTheP
         Write(folder + "old.com.url", Shortcut(c.readOnlyUrl));
         MakeReadOnly(folder + "old.com.url");
         for (int save = 1; save <= 2; ++save) {  // and the next save finds the same names
-            std::string failure;
-            ASSERT_TRUE(SaveAsRead(folder, {"http://old.com", "http://new.com"}, failure)) << failure;
+            std::u8string failure;
+            ASSERT_TRUE(SaveAsRead(folder, {"http://old.com", "http://new.com"}, failure)) << velfw::Utf8Bytes(failure);
             EXPECT_EQ(SnapshotOf(dir.Path()), c.saved) << "save " << save;
         }
     }
@@ -274,9 +276,9 @@ TEST(SettingsSavePageList, AFileThatHoldsItsPageStaysAndOneWithOtherLinesIsWritt
     Write(folder + "other.org.url", withIcon);
     for (const char* name : {"old.com.url", "other.org.url"}) ASSERT_TRUE(SetWrittenLongAgo(folder + name)) << name;
 
-    std::string failure;
+    std::u8string failure;
     ASSERT_TRUE(SaveAsRead(folder, {"http://old.com", "http://other.org", "http://new.com"}, failure))
-        << failure;
+        << velfw::Utf8Bytes(failure);
     const Snapshot saved = {{"\\Window1\\", "<folder>"},
                             {"\\Window1\\new.com.url", Shortcut("http://new.com")},
                             {"\\Window1\\old.com.url", Shortcut("http://old.com")},
@@ -293,7 +295,7 @@ protected:
     void SetUp() override {
         savedDataDir_ = globals::DataDir;
         for (int n = 1; n <= 3; ++n) savedLists_[n].Assign(globals::PageLists[n]);
-        request.DataDir = dir.Path() + "\\";
+        request.DataDir = velfw::AnsiToUtf8(dir.Path() + "\\");
     }
     void TearDown() override {
         globals::DataDir = savedDataDir_;
@@ -328,7 +330,7 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     settings.MaxCycles = 2;
     settings.MaxMinutes = 25;
     // As the program reads the folders at start (and undoes the half-done save).
-    const auto loaded = settings::LoadPageLists(request.DataDir);
+    const auto loaded = settings::LoadPageLists(dir.Path() + "\\");
     for (size_t i = 0; i < loaded.size(); ++i) request.Read[i] = loaded[i].Read;
     const settings::SaveOutcome outcome = settings::SaveSettingsAndPageLists(request, settings);
     EXPECT_FALSE(outcome.Refusal);
@@ -343,7 +345,7 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     EXPECT_EQ(ReadFileBytes(dir / "Window1\\a.com.url"), Shortcut("http://a.com/"));
     EXPECT_FALSE(FileExists(dir / "Window1.new"));
     EXPECT_FALSE(FileExists(dir / "Window1.old"));
-    globals::DataDir = request.DataDir;
+    globals::DataDir = dir.Path() + "\\";
     EXPECT_TRUE(globals::LoadWindowPages(1));
     // Two addresses naming the same file both survive; one listed twice is one page.
     EXPECT_EQ(Sorted(globals::PageLists[1].Items()),

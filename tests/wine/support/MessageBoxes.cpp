@@ -37,17 +37,12 @@ BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
     return TRUE;
 }
 
-std::string TextOf(HWND wnd, TextSpelling spelling) {
+std::u8string TextOf(HWND wnd) {
+    wchar_t text[1024] = {};
     DWORD_PTR got = 0;
-    if (spelling == TextSpelling::Utf8) {
-        wchar_t text[1024] = {};
-        ::SendMessageTimeoutW(wnd, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                              2000, &got);
-        return velfw::WideToUtf8(text);
-    }
-    char text[1024] = {};
-    ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &got);
-    return text;
+    ::SendMessageTimeoutW(wnd, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                          &got);
+    return velfw::WideToUtf8(text);
 }
 
 // Waits without serving messages: for the closer's own thread, which has none.
@@ -76,18 +71,20 @@ HWND FindMessageBox(const BoxOwner& owner) {
     return s.found;
 }
 
-std::string MessageBoxText(HWND box, TextSpelling spelling) {
+std::u8string MessageBoxTextUtf8(HWND box) {
     std::vector<HWND> children;
     ::EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
     for (HWND w : children) {
         char cls[64] = {};
         ::GetClassNameA(w, cls, sizeof cls);
         if (lstrcmpiA(cls, "Static") != 0) continue;
-        const std::string text = TextOf(w, spelling);
+        const std::u8string text = TextOf(w);
         if (!text.empty()) return text;
     }
-    return "";
+    return u8"";
 }
+
+std::string MessageBoxText(HWND box) { return velfw::Utf8ToAnsi(MessageBoxTextUtf8(box)); }
 
 bool CloseMessageBox(HWND box, DWORD ms) {
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -17,15 +17,14 @@ struct BoxOwner {
     DWORD threadId;
 };
 
-// How a text read from a window is spelled: in the ANSI code page, or in
-// UTF-8 (every character the window shows, a file named in Japanese too).
-enum class TextSpelling { Ansi, Utf8 };
-
 // A visible top-level dialog window of `owner` (a message box is one), or null.
 HWND FindMessageBox(const BoxOwner& owner);
 // The box's message: the text of its static control that is not the icon.
-// Asked with a message the system marshals, so the box may be anyone's.
-std::string MessageBoxText(HWND box, TextSpelling spelling = TextSpelling::Ansi);
+// Asked with a message the system marshals, so the box may be anyone's. In
+// UTF-8 every character the box shows reads back (a file named in Japanese
+// too); in ANSI as the programs' own texts are.
+std::u8string MessageBoxTextUtf8(HWND box);
+std::string MessageBoxText(HWND box);
 // Posts the box its OK command (and a close when OK is not one of its
 // buttons); true once the box has gone within `ms`.
 bool CloseMessageBox(HWND box, DWORD ms);

@@ -8,6 +8,7 @@
 
 #include "Forms.h"
 #include "ScopedSeam.h"
+#include "WideText.h"
 
 namespace testing_support {
 
@@ -30,8 +31,8 @@ public:
 // (nobody is there to close them).
 inline void InitApplicationWithoutBoxes() {
     velfw::InitFormsUnit();
-    velfw::Application->MessageBoxFunction = [](HWND, const std::string& text, const std::string&, UINT) {
-        ADD_FAILURE() << "message box: " << text;
+    velfw::Application->MessageBoxFunction = [](HWND, const std::u8string& text, const std::u8string&, UINT) {
+        ADD_FAILURE() << "message box: " << velfw::Utf8ToAnsi(text);
         return IDOK;
     };
 }
@@ -42,11 +43,11 @@ class RecordedBoxes {
 public:
     RecordedBoxes()
         : seam_((velfw::InitFormsUnit(), velfw::Application->MessageBoxFunction),
-                [this](HWND, const std::string& text, const std::string&, UINT) {
-                    texts.push_back(text);
+                [this](HWND, const std::u8string& text, const std::u8string&, UINT) {
+                    texts.push_back(velfw::Utf8ToAnsi(text));
                     return IDOK;
                 }) {}
-    std::vector<std::string> texts;
+    std::vector<std::string> texts;  // in ANSI, as the programs' own texts are
 
 private:
     ScopedSeam<velfw::TMessageBoxFunction> seam_;

@@ -7,6 +7,7 @@
 
 #include "MessageBoxes.h"
 #include "RealInput.h"
+#include "SysUtils.h"
 #include "WideText.h"
 #include "WinHandles.h"
 
@@ -281,24 +282,28 @@ bool StepToTab(HWND tabs, int index) {
     return false;
 }
 
-std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms, TextSpelling spelling) {
+std::u8string AnswerMessageBoxUtf8(DWORD processId, int answer, DWORD ms) {
     const BoxOwner owner = BoxOwner::Process(processId);
     const DWORD start = ::GetTickCount();
     HWND box = nullptr;
     while (!(box = FindMessageBox(owner))) {
         if (::GetTickCount() - start >= ms) {
             ADD_FAILURE() << "no message box came within " << ms << " ms";
-            return std::string();
+            return std::u8string();
         }
         ::Sleep(20);
     }
     // The box's text may be set just after it shows.
-    std::string text;
-    for (int tries = 0; tries < 50 && (text = MessageBoxText(box, spelling)).empty(); ++tries) ::Sleep(20);
+    std::u8string text;
+    for (int tries = 0; tries < 50 && (text = MessageBoxTextUtf8(box)).empty(); ++tries) ::Sleep(20);
     ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
     for (int tries = 0; tries < 250 && ::IsWindow(box); ++tries) ::Sleep(20);
-    if (::IsWindow(box)) ADD_FAILURE() << "the message box \"" << text << "\" would not go";
+    if (::IsWindow(box)) ADD_FAILURE() << "the message box \"" << velfw::Utf8Bytes(text) << "\" would not go";
     return text;
+}
+
+std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms) {
+    return velfw::Utf8ToAnsi(AnswerMessageBoxUtf8(processId, answer, ms));
 }
 
 }  // namespace testing_support

@@ -68,8 +68,10 @@ bool PressKey(HWND wnd, WORD key);
 bool StepToTab(HWND tabs, int index);
 
 // Waits up to `ms` for a message box of the process, answers it with the
-// button `answer` (IDYES, IDNO, IDOK...) and returns its text; empty (and a
-// test failure) when no box came or it would not go.
-std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms, TextSpelling spelling = TextSpelling::Ansi);
+// button `answer` (IDYES, IDNO, IDOK...) and returns its text (see
+// MessageBoxText); empty (and a test failure) when no box came or it would
+// not go.
+std::u8string AnswerMessageBoxUtf8(DWORD processId, int answer, DWORD ms);
+std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms);
 
 }  // namespace testing_support
