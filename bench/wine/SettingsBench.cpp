@@ -8,10 +8,12 @@
 //       then opens and saves `huge` pages (default 5,000) and reports the
 //       longest time the form kept the driver's WM_NULL waiting; then saves
 //       the large list in files named unlike the planned names, so that
-//       every page is written anew, once with addresses that make names of
-//       their own and once with addresses alike in their first 128
-//       characters; last it plans the names of `huge` pages each way in
-//       this process, with the system's spelling and comparison of names
+//       every page is written anew: with addresses that make short names of
+//       their own, with addresses that make names of their own as long as a
+//       name may be (128 characters), and with addresses alike in their
+//       first 128 characters, whose names differ only in their " (n)"; last
+//       it plans the names of `huge` pages each way in this process, with
+//       the system's spelling and comparison of names
 //   settings_bench fill
 //       the reference of an open: reads the shortcut files of Window1 and
 //       fills a list box with them, then waits to be ended
@@ -66,6 +68,8 @@ std::string DataFolder() {
 std::string PageUrl(int i) { return "http://www.example" + std::to_string(i) + ".com/page/" + std::to_string(i); }
 // Addresses whose names are alike in the 128 characters a name keeps.
 std::string SharedStemUrl(int i) { return "http://www.example.com/" + std::string(120, 'p') + "/" + std::to_string(i); }
+// Addresses whose names are as long, each of its own from the start.
+std::string LongOwnUrl(int i) { return "http://www.example" + std::to_string(i) + ".com/" + std::string(120, 'p'); }
 
 std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nurl=" + url + "\r\n"; }
 
@@ -80,6 +84,7 @@ const PageSet kSavedPages{PageUrl, [](int i) {
                           }};
 // As a browser names favourites: every page is written anew under its name.
 const PageSet kForeignPages{PageUrl, [](int i) { return "Page " + std::to_string(i) + ".url"; }};
+const PageSet kForeignLongPages{LongOwnUrl, kForeignPages.FileName};
 const PageSet kForeignSharedStemPages{SharedStemUrl, kForeignPages.FileName};
 
 // Window1 with `count` pages and an empty Recommended, as a user's install
@@ -302,18 +307,27 @@ int Run(const std::string& program, int small, int large, int huge) {
         if (openHuge.seconds == 0 || saveHuge.seconds == 0) return 1;
     }
 
+    // A long name costs the file system more whoever planned it (under Wine
+    // each new name is looked for in the whole folder): the stem's cost is
+    // what the shared stem adds to names of their own as long.
     const Open ownNames = SaveEveryPage(program, large, kForeignPages);
+    const Open longNames = SaveEveryPage(program, large, kForeignLongPages);
     const Open sharedStem = SaveEveryPage(program, large, kForeignSharedStemPages);
     std::printf("save %d pages written anew, one removed: %.2f s (%.2f x the reference file work)\n", large,
                 ownNames.seconds, Ratio(ownNames.seconds, filesLarge));
-    std::printf("the same with addresses alike in 128 characters: %.2f s (%.2f x names of their own; goal at most 1.3)\n",
-                sharedStem.seconds, Ratio(sharedStem.seconds, ownNames.seconds));
+    std::printf("the same with names of their own of 128 characters: %.2f s (%.2f x the short names)\n",
+                longNames.seconds, Ratio(longNames.seconds, ownNames.seconds));
+    std::printf("the same with addresses alike in 128 characters: %.2f s (%.2f x names of their own as long, goal at "
+                "most 1.3; %.2f x the short names)\n",
+                sharedStem.seconds, Ratio(sharedStem.seconds, longNames.seconds),
+                Ratio(sharedStem.seconds, ownNames.seconds));
     const int planned = huge > 0 ? huge : large;
-    const double planOwn = PlanningTime(planned, PageUrl), planShared = PlanningTime(planned, SharedStemUrl);
-    std::printf("plan %d names: %.3f s of their own, %.3f s alike in 128 characters (%.2f x)\n", planned, planOwn,
+    const double planOwn = PlanningTime(planned, LongOwnUrl), planShared = PlanningTime(planned, SharedStemUrl);
+    std::printf("plan %d names of 128 characters: %.3f s of their own, %.3f s alike (%.2f x)\n", planned, planOwn,
                 planShared, Ratio(planShared, planOwn));
     std::fflush(stdout);
-    if (ownNames.seconds == 0 || sharedStem.seconds == 0 || planOwn == 0 || planShared == 0) return 1;
+    if (ownNames.seconds == 0 || longNames.seconds == 0 || sharedStem.seconds == 0 || planOwn == 0 || planShared == 0)
+        return 1;
     RemoveTree(DataFolder());
     return openSmall.seconds > 0 && openLarge.seconds > 0 && saveLarge.seconds > 0 && fillLarge > 0 && filesLarge > 0
                ? 0
