@@ -122,7 +122,7 @@ TForm1::~TForm1() {
 
 void TForm1::CreateParams(velfw::TCreateParams& params) {
     velfw::TForm::CreateParams(params);
-    params.WinClassName = "TForm1";
+    params.WinClassName = kFormClassName;
 }
 
 // ---- debug log
