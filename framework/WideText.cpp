@@ -62,11 +62,6 @@ std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text);
 
 std::string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
 
-std::string Utf8ToAnsi(const std::string& text) {
-    const std::wstring wide = Utf8ToWide(text);
-    return WideToAnsi(wide.data(), wide.size());
-}
-
 OleString::OleString(const std::string& text) : text_(::SysAllocString(AnsiToWide(text).c_str())) {}
 
 OleString& OleString::operator=(OleString&& other) noexcept {

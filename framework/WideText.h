@@ -28,8 +28,6 @@ wchar_t WideCharOf(char ansi);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 std::string AnsiToUtf8(const std::string& text);
-// A character without an ANSI spelling becomes the code page's default one.
-std::string Utf8ToAnsi(const std::string& text);
 
 // A BSTR freed when it goes; Release hands it to whoever frees it then (a
 // VARIANT, the caller of a COM method).

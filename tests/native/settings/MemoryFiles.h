@@ -63,7 +63,7 @@ public:
 
     bool FolderExists(const std::string& folder) override { return Is(folder, EntryKind::Folder); }
     bool MakeFolder(const std::string& folder) override {
-        if (Dead() || Has(folder) || !FolderExists(velfw::ExtractFilePath(Plain(folder)))) return false;
+        if (Dead() || Has(folder) || !FolderExists(FolderOf(Plain(folder)))) return false;
         AddFolder(folder);
         return true;
     }
@@ -87,7 +87,7 @@ public:
         return true;
     }
     bool MoveEntry(const std::string& from, const std::string& to) override {
-        if (Dead() || failMove(from, to) || !Has(from) || Has(to) || !FolderExists(velfw::ExtractFilePath(to))) return false;
+        if (Dead() || failMove(from, to) || !Has(from) || Has(to) || !FolderExists(FolderOf(to))) return false;
         Node node = nodes_[Key(from)];
         nodes_.erase(Key(from));
         node.path = Plain(to);
@@ -95,7 +95,7 @@ public:
         return true;
     }
     bool WriteNewShortcut(const std::string& path, const std::string& url) override {
-        if (Dead() || failWrite(path) || Has(path) || !FolderExists(velfw::ExtractFilePath(path))) return false;
+        if (Dead() || failWrite(path) || Has(path) || !FolderExists(FolderOf(path))) return false;
         AddFile(path, url);
         return true;
     }
@@ -128,6 +128,10 @@ private:
         return deadFrom > 0 && steps >= deadFrom;
     }
     static std::string Plain(const std::string& path) { return velfw::ExcludeTrailingBackslash(path); }
+    // The path up to and including its last delimiter.
+    static std::string FolderOf(const std::string& path) {
+        return path.substr(0, path.size() - velfw::ExtractFileName(path).size());
+    }
     // ASCII letters, and the Latin-1 small letters of UTF-8 (U+00E0 to
     // U+00FE but U+00F7), in upper case.
     static std::string Key(const std::string& path) {
