@@ -113,7 +113,6 @@ public:
     HWND HiddenWindow() const { return shell_ ? shell_->HiddenWindow() : nullptr; }
     // The owner whose window procedure the owner hook replaced; none without.
     velfw::TWinControl* HookedOwner() const { return shell_ ? shell_->HookedOwner() : nullptr; }
-    bool ControlWindowHooked() const { return shell_ && shell_->ControlHooked(); }
     // Made by Loaded; none for a control made in code, and none when the
     // system could not make one.
     IInternetSecurityManager* SecurityManager() const { return securityManager_.Get(); }

@@ -93,7 +93,6 @@ public:
 
     HWND HiddenWindow() const { return hidden_.Handle(); }
     velfw::TWinControl* HookedOwner() const { return ownerHook_.Control(); }
-    bool ControlHooked() const { return controlHook_.Installed(); }
 
 private:
     bool HiddenWindowMessage(velfw::TMessage& m);

@@ -14,7 +14,6 @@ public:
     // state and the second (when there is one) for the disabled state. Its
     // bottom-left pixel's colour is transparent.
     TBitmap& Glyph() { return glyph_; }
-    int NumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int value);  // 1 or 2
     int Spacing = 4;               // between glyph and caption
 

@@ -192,13 +192,6 @@ int TStringList::Add(const std::string& s) {
     return Count() - 1;
 }
 
-void TStringList::Insert(int index, const std::string& s) {
-    if (index < 0 || index > Count()) throw EListError(index);
-    items_.insert(items_.begin() + index, s);
-    Inserted(index);
-    Changed();
-}
-
 void TStringList::Delete(int index) {
     if (index < 0 || index >= Count()) throw EListError(index);
     items_.erase(items_.begin() + index);
@@ -212,12 +205,6 @@ void TStringList::Clear() {
     Changed();
 }
 
-int TStringList::IndexOf(const std::string& s) const {
-    for (int i = 0; i < Count(); ++i)
-        if (SameText(items_[static_cast<size_t>(i)], s)) return i;
-    return -1;
-}
-
 std::string TStringList::Text() const {
     std::string out;
     for (const auto& s : items_) {
@@ -225,12 +212,6 @@ std::string TStringList::Text() const {
         out += "\r\n";
     }
     return out;
-}
-
-void TStringList::SetText(const std::string& text) {
-    items_ = SplitLines(text);
-    Reset();
-    Changed();
 }
 
 void TStringList::Assign(const TPersistent& source) {

@@ -80,11 +80,6 @@ public:
     uint64_t Size() const override { return bytes_.size(); }
     uint64_t Position() const override { return position_; }
     void SetPosition(uint64_t position) override { position_ = position; }
-    void Clear() {
-        bytes_.clear();
-        position_ = 0;
-    }
-    const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:
     std::vector<uint8_t> bytes_;
@@ -173,12 +168,9 @@ public:
     const std::string& operator[](int index) const { return items_.at(static_cast<size_t>(index)); }
     std::string& operator[](int index) { return items_.at(static_cast<size_t>(index)); }
     int Add(const std::string& s);
-    void Insert(int index, const std::string& s);
     void Delete(int index);
     void Clear();
-    int IndexOf(const std::string& s) const;  // case-insensitive, as the class library does
     std::string Text() const;                  // lines joined with CR LF
-    void SetText(const std::string& text);     // split on CR LF, LF or CR
     void Assign(const TPersistent& source) override;
     const std::vector<std::string>& Items() const { return items_; }
 

@@ -23,7 +23,6 @@ public:
 
     void SetPageControl(TPageControl* pageControl);
     void SetParent(TWinControl* parent) override;
-    bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool visible);
     int PageIndex() const;
     // The caption is the tab's, kept here: the page's window has none.
@@ -44,9 +43,7 @@ public:
     explicit TPageControl(TComponent* owner);
     ~TPageControl() override;
 
-    int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int index) const { return pages_.at(static_cast<size_t>(index)); }
-    TTabSheet* ActivePage() const { return activePage_; }
     // From code: shows the page (its tab selected, if shown) without asking
     // OnChanging and without OnChange.
     void SetActivePage(TTabSheet* page);

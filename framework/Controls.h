@@ -308,4 +308,13 @@ T* PlaceControl(TComponent* owner, TWinControl* parent, int left, int top, int w
     return control;
 }
 
+// A control of a form description: as above, under its name in the form.
+template <typename T>
+T* PlaceControl(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top, int width,
+                int height) {
+    auto* control = PlaceControl<T>(owner, parent, left, top, width, height);
+    control->Name = name;
+    return control;
+}
+
 }  // namespace velfw

@@ -28,8 +28,6 @@ public:
     // 0 when every number of the range is in use.
     unsigned Allocate();
     void Release(unsigned id);
-    bool InUse(unsigned id) const { return used_.count(id) != 0; }
-    size_t Count() const { return used_.size(); }
 
 private:
     unsigned first_, last_;

@@ -18,12 +18,6 @@ void TPanel::SetBevelInner(TPanelBevel bevel) {
     Invalidate();
 }
 
-void TPanel::SetBevelWidth(int width) {
-    bevelWidth_ = width < 1 ? 1 : width;
-    Realign();
-    Invalidate();
-}
-
 void TPanel::SetText(const std::string& text) {
     TWinControl::SetText(text);
     Invalidate();

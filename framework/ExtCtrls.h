@@ -14,12 +14,8 @@ class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* owner);
 
-    TPanelBevel BevelOuter() const { return bevelOuter_; }
     void SetBevelOuter(TPanelBevel bevel);
-    TPanelBevel BevelInner() const { return bevelInner_; }
     void SetBevelInner(TPanelBevel bevel);
-    int BevelWidth() const { return bevelWidth_; }
-    void SetBevelWidth(int width);
     void SetText(const std::string& text) override;
 
     // The area inside the bevels, in client coordinates.

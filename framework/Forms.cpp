@@ -241,11 +241,9 @@ void TForm::WndProc(TMessage& m) {
         case WM_ACTIVATE:
             DefaultHandler(m);
             if (LOWORD(m.WParam) != WA_INACTIVE) {
-                active_ = true;
                 if (Screen) Screen->activeForm_ = this;
                 Activate();
             } else {
-                active_ = false;
                 Deactivate();
             }
             return;

@@ -60,7 +60,6 @@ public:
     // Offers `msg` to every visible, enabled control of the form in tab
     // order; true when one answered non-zero.
     bool Broadcast(UINT msg, WPARAM wParam, LPARAM lParam);
-    bool Active() const { return active_; }
     TCanvas& Canvas() { return canvas_; }
 
     TNotifyEvent OnCreate;
@@ -88,7 +87,6 @@ protected:
     virtual void DoClose(TCloseAction& action);
 
 private:
-    bool active_ = false;
     bool shownOnce_ = false;
     TCanvas canvas_;
 };

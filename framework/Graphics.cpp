@@ -128,12 +128,6 @@ void TCanvas::LineTo(int x, int y) {
     ::LineTo(dc_, x, y);
 }
 
-void TCanvas::Rectangle(const RECT& r) {
-    SelectedObject pen(dc_, pen_.Handle());
-    SelectedObject brush(dc_, brush_.Handle());
-    ::Rectangle(dc_, r.left, r.top, r.right, r.bottom);
-}
-
 void TCanvas::Ellipse(const RECT& r) {
     SelectedObject pen(dc_, pen_.Handle());
     SelectedObject brush(dc_, brush_.Handle());
@@ -153,24 +147,10 @@ void TCanvas::PrepareText(bool transparent, TColor color) {
     }
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text) {
-    SelectedObject font(dc_, font_.Handle());
-    PrepareText(brush_.Style() == TBrushStyle::bsClear, font_.Color());
-    ::TextOutA(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
 void TCanvas::TextOut(int x, int y, const std::string& text, TColor color) {
     SelectedObject font(dc_, font_.Handle());
     PrepareText(true, color);
     ::TextOutA(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
-void TCanvas::TextRect(const RECT& r, int x, int y, const std::string& text) {
-    SelectedObject font(dc_, font_.Handle());
-    const bool transparent = brush_.Style() == TBrushStyle::bsClear;
-    PrepareText(transparent, font_.Color());
-    ::ExtTextOutA(dc_, x, y, ETO_CLIPPED | (transparent ? 0u : static_cast<UINT>(ETO_OPAQUE)), &r, text.c_str(),
-                  static_cast<UINT>(text.size()), nullptr);
 }
 
 SIZE TCanvas::TextExtent(const std::string& text) {
@@ -197,10 +177,6 @@ void TCanvas::CopyRect(const RECT& dest, const TCanvas& from, const RECT& src) {
 
 void TCanvas::Draw(int x, int y, TGraphic& graphic) {
     if (!graphic.Empty()) graphic.Draw(*this, RECT{x, y, x + graphic.Width(), y + graphic.Height()});
-}
-
-void TCanvas::StretchDraw(const RECT& r, TGraphic& graphic) {
-    if (!graphic.Empty()) graphic.Draw(*this, r);
 }
 
 // ---- TGraphic
@@ -639,58 +615,6 @@ void TBitmap::Assign(const TPersistent& source) {
         return;
     }
     TPersistent::Assign(source);
-}
-
-TDibBitmap::~TDibBitmap() { Release(); }
-
-void TDibBitmap::Release() {
-    canvas_.SetHandle(nullptr);
-    image_.reset();
-    bits_ = nullptr;
-    width_ = height_ = bitsPerPixel_ = 0;
-    stride_ = 0;
-}
-
-bool TDibBitmap::Create(int width, int height, int bitsPerPixel) {
-    Release();
-    if (DibImageSize(width, height, bitsPerPixel) == 0) return false;
-    const std::vector<RGBQUAD> black(static_cast<size_t>(DibPaletteSize(bitsPerPixel)), RGBQUAD{0, 0, 0, 0});
-    void* bits = nullptr;
-    HBITMAP made = CreateDibSection(width, height, bitsPerPixel, black, &bits);
-    BitmapDc image = TakeBitmap(made);
-    if (!image || !bits) return false;
-    image_ = std::move(image);
-    bits_ = static_cast<uint8_t*>(bits);
-    width_ = width;
-    height_ = height;
-    bitsPerPixel_ = bitsPerPixel;
-    stride_ = DibStride(width, bitsPerPixel);
-    canvas_.SetHandle(image_.dc());
-    return true;
-}
-
-uint8_t* TDibBitmap::Bits() {
-    // GDI may still hold drawing queued for the section.
-    if (bits_) ::GdiFlush();
-    return bits_;
-}
-
-uint8_t* TDibBitmap::ScanLine(int y) {
-    if (!bits_ || y < 0 || y >= height_) throw Exception("Scan line index out of range (" + IntToStr(y) + ")");
-    return Bits() + static_cast<size_t>(y) * stride_;
-}
-
-int TDibBitmap::PaletteSize() const { return bits_ ? DibPaletteSize(bitsPerPixel_) : 0; }
-
-bool TDibBitmap::SetPalette(const RGBQUAD* colors, int count) {
-    if (!colors || count <= 0 || count > PaletteSize()) return false;
-    return ::SetDIBColorTable(image_.dc(), 0, static_cast<UINT>(count), colors) == static_cast<UINT>(count);
-}
-
-RGBQUAD TDibBitmap::PaletteEntry(int index) const {
-    RGBQUAD entry{};
-    if (index >= 0 && index < PaletteSize()) ::GetDIBColorTable(image_.dc(), static_cast<UINT>(index), 1, &entry);
-    return entry;
 }
 
 }  // namespace velfw

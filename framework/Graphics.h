@@ -60,7 +60,6 @@ public:
     void SetSize(int size);
     TColor Color() const { return color_; }
     void SetColor(TColor color);
-    unsigned Style() const { return style_; }
     void SetStyle(unsigned style);
     HFONT Handle();  // created on first use, remade after a change
     void Assign(const TPersistent& source) override;
@@ -79,11 +78,8 @@ enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear,
 
 class TPen : public TPersistent {
 public:
-    TColor Color() const { return color_; }
     void SetColor(TColor color);
-    int Width() const { return width_; }
     void SetWidth(int width);  // below 1 counts as 1
-    TPenStyle Style() const { return style_; }
     void SetStyle(TPenStyle style);
     HPEN Handle();  // created on first use, remade after a change
     void Assign(const TPersistent& source) override;
@@ -139,17 +135,12 @@ public:
     void FrameRect(const RECT& r, TColor color);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);  // with the pen, from the pen position
-    void Rectangle(const RECT& r);  // outlined with the pen, filled with the brush
     void Ellipse(const RECT& r);
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
 
-    // Text in the font; on the brush's colour unless the brush is bsClear.
-    void TextOut(int x, int y, const std::string& text);
     // Text in the font but in `color`, on a transparent background.
     void TextOut(int x, int y, const std::string& text, TColor color);
-    // TextOut at (x, y) clipped to `r`, whose background the brush fills.
-    void TextRect(const RECT& r, int x, int y, const std::string& text);
     SIZE TextExtent(const std::string& text);
     int TextWidth(const std::string& text) { return TextExtent(text).cx; }
     int TextHeight(const std::string& text) { return TextExtent(text).cy; }
@@ -159,12 +150,10 @@ public:
     void DrawIcon(int x, int y, HICON icon);
     // The raster operation of CopyRect and of plain bitmap draws.
     DWORD CopyMode() const { return copyMode_; }
-    void SetCopyMode(DWORD mode) { copyMode_ = mode; }
     // Copies `src` of `from` onto `dest` of this canvas, stretched, in the copy mode.
     void CopyRect(const RECT& dest, const TCanvas& from, const RECT& src);
-    // A graphic at its own size, or stretched into `r`.
+    // A graphic at its own size.
     void Draw(int x, int y, TGraphic& graphic);
-    void StretchDraw(const RECT& r, TGraphic& graphic);
 
 private:
     void PrepareText(bool transparent, TColor color);
@@ -296,44 +285,5 @@ private:
 // A DIB section with the given colour table (or the default one of its
 // depth when `colors` is empty); its bits in `bits`. None for a bad size.
 HBITMAP CreateDibSection(int width, int height, int bitsPerPixel, std::span<const RGBQUAD> colors, void** bits);
-
-// A device-independent bitmap whose pixels the program reads and writes
-// directly: rows top first, each Stride() bytes apart, in 1, 4, 8, 24 or 32
-// bits per pixel; a colour table for the first three. Its canvas draws on
-// the same pixels.
-class TDibBitmap {
-public:
-    TDibBitmap() = default;
-    TDibBitmap(const TDibBitmap&) = delete;
-    TDibBitmap& operator=(const TDibBitmap&) = delete;
-    ~TDibBitmap();
-    // False, leaving the bitmap empty, for a size or depth it cannot have.
-    // A new colour table is black throughout.
-    bool Create(int width, int height, int bitsPerPixel);
-    bool Empty() const { return !image_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    int BitsPerPixel() const { return bitsPerPixel_; }
-    size_t Stride() const { return stride_; }
-    // The pixels, after the drawing queued on the canvas has been done.
-    uint8_t* Bits();
-    // Row y, top first; raises for a row outside the bitmap.
-    uint8_t* ScanLine(int y);
-    // Sets the colour table from its first entry; false without one or for
-    // more entries than the depth has.
-    bool SetPalette(const RGBQUAD* colors, int count);
-    int PaletteSize() const;
-    RGBQUAD PaletteEntry(int index) const;
-    TCanvas& Canvas() { return canvas_; }
-    HBITMAP Handle() const { return image_.bitmap(); }
-
-private:
-    void Release();
-    int width_ = 0, height_ = 0, bitsPerPixel_ = 0;
-    size_t stride_ = 0;
-    uint8_t* bits_ = nullptr;
-    BitmapDc image_;
-    TCanvas canvas_;
-};
 
 }  // namespace velfw

@@ -90,12 +90,6 @@ void TIcon::Clear() {
     SetData({});
 }
 
-void TIcon::LoadFromStream(TStream& stream) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Remaining()));
-    stream.ReadBuffer(bytes.data(), bytes.size());
-    LoadFromBytes(std::move(bytes));
-}
-
 void TIcon::LoadFromBytes(std::vector<uint8_t> bytes) {
     IconDirectory dir;
     if (ReadIconDirectory(bytes, dir) != IconFileFault::None || dir.header.type != 1)

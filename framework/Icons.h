@@ -40,7 +40,6 @@ public:
     void Clear();
     // The icon file that fills the rest of the stream. Raises (and keeps the
     // image it had) when the bytes are not an icon file.
-    void LoadFromStream(TStream& stream);
     // The same for bytes; false instead of the error.
     bool LoadFromStream(std::span<const uint8_t> data) override;
     void LoadFromBytes(std::vector<uint8_t> bytes);

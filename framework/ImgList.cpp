@@ -34,12 +34,6 @@ int TCustomImageList::AddIcon(const TIcon& icon) {
     return index;
 }
 
-void TCustomImageList::Delete(int index) {
-    if (index < 0 || index >= Count()) throw EListError(index);
-    ImageList_Remove(handle_, index);
-    Change();
-}
-
 void TCustomImageList::Clear() {
     ImageList_Remove(handle_, -1);
     Change();

@@ -35,7 +35,6 @@ public:
     HIMAGELIST Handle() const { return handle_; }
     // Adds the icon's image; the index, or -1 when the list refuses it.
     int AddIcon(const TIcon& icon);
-    void Delete(int index);
     void Clear();
 
     void RegisterChanges(TChangeLink* link);

@@ -15,7 +15,6 @@ public:
     ~CursorHider() { ShowAgain(); }
     void Hide();      // one decrement of the system's cursor display count
     void ShowAgain(); // one increment, only after a Hide
-    bool Hidden() const { return hidden_; }
 
 private:
     bool hidden_ = false;
@@ -29,7 +28,6 @@ public:
     ~MouseCapture() { Release(); }
     void Take(HWND window);
     void Release();  // only when this window still holds the capture
-    bool Taken() const { return window_ != nullptr; }
 
 private:
     HWND window_ = nullptr;

@@ -10,14 +10,6 @@ namespace velfw {
 
 // ---- shortcuts
 
-TShortCut ShortCut(WORD key, TShiftState shift) {
-    TShortCut s = key & 0xFF;
-    if (shift & ssShift) s |= scShift;
-    if (shift & ssCtrl) s |= scCtrl;
-    if (shift & ssAlt) s |= scAlt;
-    return s;
-}
-
 namespace {
 
 std::string KeyName(unsigned key) {
@@ -98,15 +90,6 @@ void TMenuItem::Remove(TMenuItem* item) {
     if (!IsDestroying()) Changed();
 }
 
-int TMenuItem::IndexOf(const TMenuItem* item) const {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
-}
-
-void TMenuItem::Clear() {
-    while (!items_.empty()) delete items_.back();
-}
-
 TMenuItem* TMenuItem::Find(UINT_PTR value, TFindItemKind kind) {
     switch (kind) {
         case TFindItemKind::fkCommand:
@@ -134,22 +117,13 @@ void TMenuItem::Click() {
         field = value;                        \
         Changed();                            \
     }
-VELFW_MENU_SETTER(Checked, checked_)
-VELFW_MENU_SETTER(RadioItem, radioItem_)
 VELFW_MENU_SETTER(Enabled, enabled_)
-VELFW_MENU_SETTER(Visible, visible_)
 VELFW_MENU_SETTER(Default, default_)
 #undef VELFW_MENU_SETTER
 
 void TMenuItem::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    Changed();
-}
-
-void TMenuItem::SetShortCut(TShortCut shortCut) {
-    if (shortCut == shortCut_) return;
-    shortCut_ = shortCut;
     Changed();
 }
 

@@ -19,7 +19,6 @@ class TMenu;
 // A key with its modifiers: the virtual key in the low byte.
 using TShortCut = uint16_t;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
-TShortCut ShortCut(WORD key, TShiftState shift);
 // "Ctrl+Shift+F5"; empty for no shortcut or a key without a name.
 std::string ShortCutToText(TShortCut shortCut);
 
@@ -34,15 +33,10 @@ public:
     void SetCaption(const std::string& caption);
     bool IsLine() const { return caption_ == "-"; }
     TShortCut ShortCut() const { return shortCut_; }
-    void SetShortCut(TShortCut shortCut);
-    bool Checked() const { return checked_; }
-    void SetChecked(bool value);
     bool RadioItem() const { return radioItem_; }
-    void SetRadioItem(bool value);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool Visible() const { return visible_; }
-    void SetVisible(bool value);
     bool Default() const { return default_; }
     void SetDefault(bool value);
     std::string Hint;
@@ -53,9 +47,6 @@ public:
 
     // The id its WM_COMMAND carries, held while the item lives.
     UINT Command() const { return command_.Id(); }
-    // The system menu of its sub-items; null until the menu is built, and
-    // for an item without sub-items.
-    HMENU Handle() const { return handle_; }
 
     TMenuItem* Parent() const { return parent_; }
     int Count() const { return static_cast<int>(items_.size()); }
@@ -63,9 +54,6 @@ public:
     void Add(TMenuItem* item) { Insert(Count(), item); }
     void Insert(int index, TMenuItem* item);
     void Remove(TMenuItem* item);
-    int IndexOf(const TMenuItem* item) const;
-    // Frees every sub-item.
-    void Clear();
     // This item or a sub-item at any depth with that command id, submenu
     // handle or shortcut.
     TMenuItem* Find(UINT_PTR value, TFindItemKind kind);

@@ -155,11 +155,6 @@ TCommandId& TCommandId::operator=(TCommandId&& other) noexcept {
     return *this;
 }
 
-TMenuItemHandlers& TCommandId::Handlers() {
-    if (!id_) throw Exception("No menu command id");
-    return Commands().handlers[id_];
-}
-
 void TCommandId::Release() {
     if (!id_) return;
     auto& table = Commands();

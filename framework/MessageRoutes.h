@@ -53,8 +53,6 @@ public:
     ~TCommandId() { Release(); }
 
     UINT Id() const { return id_; }
-    // The handlers may be changed while the id is held.
-    TMenuItemHandlers& Handlers();
 
 private:
     void Release();
@@ -69,7 +67,6 @@ public:
     TRegisteredMessage(const TRegisteredMessage&) = delete;
     TRegisteredMessage& operator=(const TRegisteredMessage&) = delete;
     ~TRegisteredMessage();
-    UINT Msg() const { return msg_; }
 
 private:
     friend bool RouteMessage(HWND, const void*, TMessage&);

@@ -40,7 +40,6 @@ public:
 
     void Attach(TOleControl* control) { control_ = control; }
     void Detach() { control_ = nullptr; }
-    TOleControl* Control() const { return control_; }
 
     // IOleClientSite
     STDMETHODIMP SaveObject() override;

@@ -281,7 +281,6 @@ void TListBox::SetSelected(int index, bool selected) {
     selected_[static_cast<size_t>(index)] = selected;
 }
 
-int TListBox::SelCount() const { return static_cast<int>(SelectedIndexes().size()); }
 
 std::vector<int> TListBox::SelectedIndexes() const {
     std::vector<int> indexes;

@@ -108,7 +108,6 @@ public:
 
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
-    int SelCount() const;
     // The selected items in their order, read in one go.
     std::vector<int> SelectedIndexes() const;
     // The item with the focus rectangle when it is selected, -1 otherwise.

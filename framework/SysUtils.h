@@ -16,18 +16,14 @@ std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);  // ASCII letters only
 bool SameText(const std::string& a, const std::string& b);
-bool StartsText(const std::string& prefix, const std::string& s);
 
 std::string IntToStr(long long value);
-// Decimal (optional sign) or "$"/"0x" hexadecimal, 32-bit signed; nothing else.
-std::optional<int32_t> TryStrToInt(const std::string& s);
 // Decimal only (optional sign), 32-bit signed: numbers a user or the system
 // writes as text, where "0x2" is not a number.
 std::optional<int32_t> TryDecimalToInt(const std::string& s);
 // Decimal, signed or unsigned up to the full 32 bits: handles and process ids
 // as the system writes them.
 std::optional<uint32_t> TryDecimalToUint32(const std::string& s);
-int32_t StrToIntDef(const std::string& s, int32_t fallback);
 
 // UTF-8 text (std::u8string) as its bytes and back, without a conversion:
 // for text known to be ASCII or UTF-8 already (a name put together from
@@ -41,7 +37,6 @@ std::string ExcludeTrailingBackslash(const std::string& path);
 std::u8string IncludeTrailingBackslash(const std::u8string& path);
 std::u8string ExcludeTrailingBackslash(const std::u8string& path);
 std::string ExtractFileName(const std::string& path);  // after the last '\', '/' or ':'
-std::string ExtractFilePath(const std::string& path);  // up to and including it
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
 // A whole path ("C:\...", "\\server\share\...") the system's wide file
 // functions take at any length: one longer than a folder's path may be gets

@@ -35,9 +35,7 @@ public:
     // of being suspended wherever it happens to be.
     void Resume();
     void Suspend();
-    bool Suspended() const { return suspended_; }
     void Terminate() { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
     // Waits until the worker has ended, still serving a hand-over in progress.
     void WaitFor();
 

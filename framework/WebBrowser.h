@@ -31,7 +31,6 @@ public:
     // without one a plain site is made.
     explicit TWebBrowser(TComponent* owner, TOleClientSite* site = nullptr);
 
-    IWebBrowser2* Browser() const { return browser_.Get(); }
 
     // Navigate with the four optional arguments empty.
     void Navigate(const std::string& url);

@@ -24,7 +24,6 @@ public:
     // Gives the control back the procedure this hook replaced. Nothing when
     // not installed, or when the control is gone.
     void Remove();
-    bool Installed() const { return control_ != nullptr; }
     TWinControl* Control() const { return control_; }
 
     void CallSaved(TMessage& message);

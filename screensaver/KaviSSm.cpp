@@ -25,29 +25,23 @@ uint32_t StartTicks = 0;
 
 namespace {
 
+// A pane keeps a panel's size until the set-up lays the panes out.
 velfw::TPanel* MakePane(TForm1* form, const char* name) {
-    auto* panel = new velfw::TPanel(form);
-    panel->Name = name;
-    panel->SetParent(form);
+    auto* panel = velfw::PlaceControl<velfw::TPanel>(form, form, name, 0, 0, 185, 41);
     panel->SetCaption("");
     return panel;
 }
 
 void MakeLogArea(velfw::TPanel* panel, int n, int labelTop, int memoTop, int memoHeight, velfw::TLabel*& label,
                  velfw::TMemo*& memo) {
-    label = new velfw::TLabel(panel->Owner());
-    label->Name = "lW" + velfw::IntToStr(n);
-    label->SetParent(panel);
-    label->SetBounds(8, labelTop, 20, 13);
+    label = velfw::PlaceControl<velfw::TLabel>(panel->Owner(), panel, "lW" + velfw::IntToStr(n), 8, labelTop, 20, 13);
     label->SetCaption("W" + velfw::IntToStr(n));
     label->Font().SetName(panel->Font().Name());
     label->Font().SetSize(panel->Font().Size());
     label->Font().SetColor(velfw::clNavy);
     label->Font().SetStyle(velfw::fsUnderline);
-    memo = new velfw::TMemo(panel->Owner());
-    memo->Name = "dException" + velfw::IntToStr(n);
-    memo->SetParent(panel);
-    memo->SetBounds(8, memoTop, 201, memoHeight);
+    memo = velfw::PlaceControl<velfw::TMemo>(panel->Owner(), panel, "dException" + velfw::IntToStr(n), 8, memoTop,
+                                             201, memoHeight);
     memo->Font().SetName(panel->Font().Name());
     memo->Font().SetSize(panel->Font().Size());
 }
@@ -67,11 +61,8 @@ TForm1::TForm1(velfw::TComponent* owner) : velfw::TForm(owner) {
     Panel3 = MakePane(this, "Panel3");
     Panel2 = MakePane(this, "Panel2");
 
-    pDebugWindow = new velfw::TPanel(this);
-    pDebugWindow->Name = "pDebugWindow";
+    pDebugWindow = velfw::PlaceControl<velfw::TPanel>(this, this, "pDebugWindow", 0, 0, 216, 41);
     pDebugWindow->SetVisible(false);
-    pDebugWindow->SetParent(this);
-    pDebugWindow->SetWidth(216);
     pDebugWindow->SetAlign(velfw::TAlign::alRight);
     pDebugWindow->Font().SetName("Small Fonts");
     pDebugWindow->Font().SetSize(7);
@@ -83,7 +74,6 @@ TForm1::TForm1(velfw::TComponent* owner) : velfw::TForm(owner) {
     ThreadedTimer1->Name = "ThreadedTimer1";
     ThreadedTimer1->SetInterval(30);
     ThreadedTimer1->OnTimer = [this](velfw::TObject* s) { ThreadedTimer1Timer(s); };
-    EndLoading();
 
     OnCreate = [this](velfw::TObject* s) { FormCreate(s); };
     OnActivate = [this](velfw::TObject* s) { FormActivate(s); };
@@ -94,6 +84,7 @@ TForm1::TForm1(velfw::TComponent* owner) : velfw::TForm(owner) {
         FormMouseDown(s, b, sh, x, y);
     };
     OnMouseMove = [this](velfw::TObject* s, velfw::TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+    EndLoading();
 
     host_ = MakePaneHost();
     rotation_ = std::make_unique<PaneRotation>(*host_, globals::DisplaySettings, StartTicks, globals::BaseDir);
@@ -131,7 +122,7 @@ TForm1::~TForm1() {
 
 void TForm1::CreateParams(velfw::TCreateParams& params) {
     velfw::TForm::CreateParams(params);
-    params.WinClassName = "TForm1";
+    params.WinClassName = kFormClassName;
 }
 
 // ---- debug log

@@ -1,11 +1,15 @@
-// The private messages of the saver's form. No program of the product sends
-// them; what ends a showing from outside (a test, the demo, a benchmark)
-// takes them from here.
+// The class name of the saver form's window and the form's private messages.
+// No program of the product sends them; what finds or ends a showing from
+// outside (a test, the demo, a benchmark) takes them from here.
 #pragma once
 
 #include <windows.h>
 
 namespace saver {
+
+// The window class the form registers (the other programs' forms have the
+// framework's).
+constexpr char kFormClassName[] = "TForm1";
 
 // Reserved by the form, which does nothing with it.
 constexpr UINT kIgnoredMessage = WM_USER + 1;

@@ -30,12 +30,12 @@ void TIconImage::Paint(velfw::TCanvas& canvas) {
 
 namespace {
 
-velfw::TLabel* MakeLabel(velfw::TLabel* label, velfw::TWinControl* parent, const char* name, const char* text,
-                         int left, int top, const char* font, int points, velfw::TColor color, unsigned style) {
-    label->Name = name;
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
+// A label sizes itself to its text once it has a window; until then it has a
+// label's size.
+template <typename T>
+T* PlaceLabel(Tabout* form, velfw::TWinControl* parent, const char* name, const char* text, int left, int top,
+              const char* font, int points, velfw::TColor color, unsigned style) {
+    auto* label = velfw::PlaceControl<T>(form, parent, name, left, top, 65, 17);
     label->Font().SetName(font);
     label->Font().SetSize(points);
     label->Font().SetColor(color);
@@ -57,51 +57,37 @@ Tabout::Tabout(velfw::TComponent* owner) : velfw::TForm(owner) {
     Font().SetName("Arial");
     Font().SetSize(9);  // 12 pixels
 
-    Panel1 = new velfw::TPanel(this);
-    Panel1->Name = "Panel1";
-    Panel1->SetParent(this);
-    Panel1->SetHeight(41);
+    Panel1 = velfw::PlaceControl<velfw::TPanel>(this, this, "Panel1", 0, 0, 185, 41);
     Panel1->SetAlign(velfw::TAlign::alBottom);
     Panel1->SetBevelOuter(velfw::TPanelBevel::bvNone);
     Panel1->SetColor(velfw::clWhite);
 
-    BitBtn1 = new velfw::TButton(this);
-    BitBtn1->Name = "BitBtn1";
-    BitBtn1->SetParent(Panel1);
-    BitBtn1->SetBounds(100, 5, 80, 30);
+    BitBtn1 = velfw::PlaceControl<velfw::TButton>(this, Panel1, "BitBtn1", 100, 5, 80, 30);
     BitBtn1->SetCaption("OK");
     BitBtn1->Default = true;
     BitBtn1->ModalResult = velfw::mrOk;
 
-    Panel2 = new velfw::TPanel(this);
-    Panel2->Name = "Panel2";
-    Panel2->SetParent(this);
+    Panel2 = velfw::PlaceControl<velfw::TPanel>(this, this, "Panel2", 0, 0, 185, 41);
     Panel2->SetAlign(velfw::TAlign::alClient);
     Panel2->SetBevelInner(velfw::TPanelBevel::bvLowered);
     Panel2->SetColor(velfw::clWhite);
 
-    Panel3 = new velfw::TPanel(this);
-    Panel3->Name = "Panel3";
-    Panel3->SetParent(Panel2);
-    Panel3->SetBounds(8, 8, 185, 58);
+    Panel3 = velfw::PlaceControl<velfw::TPanel>(this, Panel2, "Panel3", 8, 8, 185, 58);
     Panel3->SetColor(velfw::clSilver);
 
-    Label3 = MakeLabel(new velfw::TLabel(this), Panel3, "Label3", "Velunor", 8, 6, "Times New Roman", 12,
-                       velfw::clBlack, velfw::fsItalic | velfw::fsUnderline);
-    Label1 = MakeLabel(new velfw::TLabel(this), Panel3, "Label1", "Version: (1.0.0.1)", 8, 32, "Times New Roman", 10,
-                       velfw::clBlack, 0);
-    Label5 = static_cast<TClickLabel*>(MakeLabel(new TClickLabel(this), Panel2, "Label5", "", 56, 150,
-                                                 "MS Sans Serif", 8, velfw::clNavy, velfw::fsUnderline));
+    Label3 = PlaceLabel<velfw::TLabel>(this, Panel3, "Label3", "Velunor", 8, 6, "Times New Roman", 12, velfw::clBlack,
+                                       velfw::fsItalic | velfw::fsUnderline);
+    Label1 = PlaceLabel<velfw::TLabel>(this, Panel3, "Label1", "Version: (1.0.0.1)", 8, 32, "Times New Roman", 10,
+                                       velfw::clBlack, 0);
+    Label5 = PlaceLabel<TClickLabel>(this, Panel2, "Label5", "", 56, 150, "MS Sans Serif", 8, velfw::clNavy,
+                                     velfw::fsUnderline);
     Label5->OnClick = [this](velfw::TObject* s) { ClickWWW(s); };
 
-    Image2 = new TIconImage(this);
-    Image2->Name = "Image2";
-    Image2->SetParent(Panel2);
-    Image2->SetBounds(16, 140, 32, 32);
+    Image2 = velfw::PlaceControl<TIconImage>(this, Panel2, "Image2", 16, 140, 32, 32);
     Image2->OnClick = [this](velfw::TObject* s) { ClickWWW(s); };
-    EndLoading();
 
     OnActivate = [this](velfw::TObject* s) { FormActivate(s); };
+    EndLoading();
 }
 
 void Tabout::FormActivate(velfw::TObject*) {

@@ -126,7 +126,7 @@ int Reference(int seconds) {
 }
 
 int End() {
-    HWND form = ::FindWindowA("TForm1", nullptr);
+    HWND form = ::FindWindowA(saver::kFormClassName, nullptr);
     if (!form) return 1;
     ::PostMessageA(form, saver::kEndSaverMessage, 0, 0);
     return 0;

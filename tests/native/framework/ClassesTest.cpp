@@ -169,18 +169,15 @@ TEST(Component, ChildFreedOnItsOwnRunsItsEventAndLeavesTheOwner) {
     EXPECT_EQ(s.log, (std::vector<std::string>{"event b destroying", "body b owns 0", "member b gone"}));
 }
 
-TEST(StringList, AddDeleteIndexOfText) {
+TEST(StringList, AddDeleteText) {
     TStringList l;
     int changes = 0;
     l.OnChange = [&](TStringList&) { ++changes; };
     l.Add("http://a/");
     l.Add("http://B/");
-    EXPECT_EQ(l.IndexOf("HTTP://b/"), 1);
     EXPECT_EQ(l.Text(), "http://a/\r\nhttp://B/\r\n");
     l.Delete(0);
     EXPECT_EQ(l.Count(), 1);
     EXPECT_THROW(l.Delete(5), Exception);
-    l.SetText("x\ny\r\n");
-    EXPECT_EQ(l.Count(), 2);
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(changes, 3);
 }

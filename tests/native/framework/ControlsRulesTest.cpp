@@ -52,13 +52,12 @@ TEST(ControlsRules, IdPoolReusesFreedIdsAndStopsAtTheEnd) {
     EXPECT_EQ(pool.Allocate(), 12u);
     EXPECT_EQ(pool.Allocate(), 0u) << "the range is used up";
     pool.Release(11);
-    EXPECT_FALSE(pool.InUse(11));
     EXPECT_EQ(pool.Allocate(), 11u) << "a freed id comes back";
     pool.Release(10);
     pool.Release(10);  // twice is harmless
     pool.Release(99);  // never handed out
-    EXPECT_EQ(pool.Count(), 2u);
     EXPECT_EQ(pool.Allocate(), 10u);
+    EXPECT_EQ(pool.Allocate(), 0u) << "11 and 12 are still held";
     TIdPool empty(5, 4);
     EXPECT_EQ(empty.Allocate(), 0u);
     TIdPool top(0xFFFFFFFEu, 0xFFFFFFFFu);  // no wrap past the largest number

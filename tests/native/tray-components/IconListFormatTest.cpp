@@ -2,6 +2,7 @@
 
 #include "IconListFormat.h"
 #include "LibraryErrors.h"
+#include "StreamBytes.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ TEST(IconListFormat, WrittenEntriesReadBackWithTheirEmptySlots) {
     kx::WriteIconListEntry(out, Bytes{1, 2, 3});
     kx::WriteIconListEntry(out, Bytes{4});
     kx::WriteIconListEntry(out, Bytes{});
-    EXPECT_EQ(out.Bytes(), Stream({3, 3}, {1, 2, 3, 1, 0, 0, 0, 4, 0, 0, 0, 0}));
-    ReadResult r = Read(out.Bytes());
+    const Bytes written = testing_support::StreamBytes(out);
+    EXPECT_EQ(written, Stream({3, 3}, {1, 2, 3, 1, 0, 0, 0, 4, 0, 0, 0, 0}));
+    ReadResult r = Read(written);
     EXPECT_FALSE(r.readError);
     EXPECT_EQ(r.entries, (std::vector<Bytes>{{1, 2, 3}, {4}, {}}));
 }

@@ -111,7 +111,11 @@ protected:
 }  // namespace
 
 TEST_F(HostedWBHooks, LoadedInstallsBothHooks) {
-    EXPECT_TRUE(wb->ControlWindowHooked());
+    OfferedKeys offered;
+    ::PostMessageA(wb->Handle(), WM_KEYDOWN, VK_F5, 1);
+    Pump();
+    ASSERT_EQ(offered.Keys.size(), 1u) << "the control's hook offers its keys to the control";
+    EXPECT_EQ(offered.Keys[0].wParam, static_cast<WPARAM>(VK_F5));
     EXPECT_EQ(wb->HookedOwner(), form.get());
 }
 
@@ -259,7 +263,6 @@ TEST(HostedWBInCode, GetsNoHooks) {
     auto* owned = new THostedWB(&form);  // owned by the form, still made in code
     owned->SetParent(form.panel);
     for (THostedWB* b : {wb.get(), owned}) {
-        EXPECT_FALSE(b->ControlWindowHooked());
         EXPECT_EQ(b->HookedOwner(), nullptr);
         EXPECT_TRUE(::IsWindow(b->HiddenWindow()));
         ::PostMessageA(b->Handle(), WM_KEYDOWN, VK_F5, 1);

@@ -164,9 +164,11 @@ TEST_F(ShellHooks, TheOwnerHookComesOff) {
     shell->UnhookOwnerWindow();
     EXPECT_EQ(shell->HookedOwner(), nullptr);
     shown.clear();
+    int activations = 0;
+    form->OnActivate = [&](velfw::TObject*) { ++activations; };
     ::SetActiveWindow(form->Handle());
     Pump();
-    EXPECT_TRUE(form->Active()) << "the form's own procedure is back";
+    EXPECT_EQ(activations, 1) << "the form's own procedure is back";
     ::SetActiveWindow(other);
     Pump();
     EXPECT_TRUE(shown.empty());

@@ -2,26 +2,28 @@
 
 #include <cstring>
 
+#include "DibBitmap.h"
 #include "Graphics.h"
 
 using namespace velfw;
+using testing_support::DibBitmap;
 
 namespace {
 
 // A 32-bit pixel of a DIB read straight from its bits, as 0x00BBGGRR.
-TColor BitsPixel(TDibBitmap& dib, int x, int y) {
+TColor BitsPixel(DibBitmap& dib, int x, int y) {
     const uint8_t* p = dib.ScanLine(y) + static_cast<size_t>(x) * 4;  // blue, green, red, unused
     return static_cast<TColor>(p[0]) << 16 | static_cast<TColor>(p[1]) << 8 | p[2];
 }
 
 // A 32-bit DIB painted white, and its canvas.
-TCanvas& WhiteDib(TDibBitmap& dib, int width, int height) {
+TCanvas& WhiteDib(DibBitmap& dib, int width, int height) {
     EXPECT_TRUE(dib.Create(width, height, 32));
     dib.Canvas().FillRect(RECT{0, 0, width, height}, clWhite);
     return dib.Canvas();
 }
 
-int CountPixels(TDibBitmap& dib, const RECT& r, TColor color) {
+int CountPixels(DibBitmap& dib, const RECT& r, TColor color) {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) n += BitsPixel(dib, x, y) == color;
@@ -31,7 +33,7 @@ int CountPixels(TDibBitmap& dib, const RECT& r, TColor color) {
 }  // namespace
 
 TEST(Canvas, DibBitsAreTheCanvasPixelsTopRowFirst) {
-    TDibBitmap dib;
+    DibBitmap dib;
     ASSERT_TRUE(dib.Create(7, 3, 32));
     EXPECT_EQ(dib.Stride(), 28u);
     dib.Canvas().FillRect(RECT{0, 0, 7, 3}, clWhite);
@@ -60,7 +62,7 @@ TEST(Canvas, DibDepthsAndBadSizes) {
         {65536, 65536, 32, false, 0, 0},
     };
     for (const Case& c : cases) {
-        TDibBitmap dib;
+        DibBitmap dib;
         EXPECT_EQ(dib.Create(c.width, c.height, c.bits), c.made) << c.width << "x" << c.height << "x" << c.bits;
         EXPECT_EQ(dib.Stride(), c.stride);
         EXPECT_EQ(dib.PaletteSize(), c.palette);
@@ -72,7 +74,7 @@ TEST(Canvas, DibDepthsAndBadSizes) {
 }
 
 TEST(Canvas, PaletteIndexesBecomeColours) {
-    TDibBitmap dib;
+    DibBitmap dib;
     ASSERT_TRUE(dib.Create(4, 2, 8));
     RGBQUAD colors[3] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}};  // black, red, green
     ASSERT_TRUE(dib.SetPalette(colors, 3));
@@ -86,13 +88,13 @@ TEST(Canvas, PaletteIndexesBecomeColours) {
     std::vector<RGBQUAD> tooMany(257);
     EXPECT_FALSE(dib.SetPalette(tooMany.data(), 257));
     EXPECT_FALSE(dib.SetPalette(nullptr, 1));
-    TDibBitmap deep;
+    DibBitmap deep;
     ASSERT_TRUE(deep.Create(2, 2, 24));
     EXPECT_FALSE(deep.SetPalette(colors, 1)) << "no colour table above 8 bits";
 }
 
 TEST(Canvas, PenWidthColourAndStyle) {
-    TDibBitmap dib;
+    DibBitmap dib;
     TCanvas& c = WhiteDib(dib, 40, 40);
     c.Pen().SetColor(clRed);
     c.Pen().SetWidth(5);
@@ -107,31 +109,18 @@ TEST(Canvas, PenWidthColourAndStyle) {
     c.MoveTo(5, 30);
     c.LineTo(35, 30);
     EXPECT_EQ(CountPixels(dib, RECT{0, 29, 40, 32}, clRed), 0) << "a clear pen draws nothing";
-    // The rectangle: outline with the pen, inside with the brush.
-    c.Pen().SetStyle(TPenStyle::psSolid);
-    c.Pen().SetColor(clBlue);
-    c.Brush().SetColor(clYellow);
-    c.Rectangle(RECT{2, 2, 12, 12});
-    EXPECT_EQ(BitsPixel(dib, 2, 5), clBlue);
-    EXPECT_EQ(BitsPixel(dib, 6, 6), clYellow);
-    EXPECT_EQ(BitsPixel(dib, 12, 6), clWhite) << "right edge is exclusive";
-    c.Brush().SetStyle(TBrushStyle::bsClear);
-    c.Rectangle(RECT{20, 2, 30, 12});
-    EXPECT_EQ(BitsPixel(dib, 25, 6), clWhite) << "a clear brush leaves the inside";
 }
 
-TEST(Canvas, TextIsDrawnInTheFontColourWithinItsExtent) {
-    TDibBitmap dib;
+TEST(Canvas, TextIsDrawnInItsColourWithinItsExtent) {
+    DibBitmap dib;
     TCanvas& c = WhiteDib(dib, 200, 60);
     c.Font().SetName("Arial");
     c.Font().SetSize(12);
-    c.Font().SetColor(clRed);
-    c.Brush().SetStyle(TBrushStyle::bsClear);
     const std::string text = "Velunor";
     const int w = c.TextWidth(text), h = c.TextHeight(text);
     ASSERT_GT(w, 10);
     ASSERT_GT(h, 5);
-    c.TextOut(10, 10, text);
+    c.TextOut(10, 10, text, clRed);
     const RECT box{10, 10, 10 + w, 10 + h};
     EXPECT_GT(CountPixels(dib, box, clRed), 10) << "red ink in the text's box";
     EXPECT_EQ(CountPixels(dib, RECT{0, 10 + h, 200, 60}, clRed), 0) << "nothing below it";
@@ -146,21 +135,13 @@ TEST(Canvas, TextIsDrawnInTheFontColourWithinItsExtent) {
 
     // The DC is left as it was found: no font of ours stays selected.
     HGDIOBJ before = ::GetCurrentObject(c.Handle(), OBJ_FONT);
-    c.TextOut(0, 0, "x");
+    c.TextOut(0, 0, "x", clRed);
     EXPECT_EQ(::GetCurrentObject(c.Handle(), OBJ_FONT), before);
 }
 
-TEST(Canvas, TextRectClipsAndFillsWithTheBrush) {
-    TDibBitmap dib;
+TEST(Canvas, DrawTextMeasuresWithCalcRect) {
+    DibBitmap dib;
     TCanvas& c = WhiteDib(dib, 200, 40);
-    c.Font().SetColor(clBlack);
-    c.Brush().SetColor(clYellow);
-    const RECT r{10, 5, 30, 35};
-    c.TextRect(r, 10, 5, "WWWWWWWWWWWWWWWW");
-    EXPECT_EQ(CountPixels(dib, RECT{30, 0, 200, 40}, clBlack), 0) << "clipped at the right edge";
-    EXPECT_GT(CountPixels(dib, r, clYellow), 0) << "the background is the brush's";
-    EXPECT_GT(CountPixels(dib, r, clBlack), 0);
-
     // DrawText measures with DT_CALCRECT and draws nothing then.
     RECT calc{0, 0, 0, 0};
     const int height = c.DrawText("two\nlines", calc, DT_CALCRECT);

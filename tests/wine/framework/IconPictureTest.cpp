@@ -29,7 +29,7 @@ TEST(IconPicture, IsDrawnStretchedAndThroughItsMask) {
     EXPECT_EQ(target.Canvas().Pixel(20, 10), clLime) << "nothing beyond its own size";
 
     target.Canvas().FillRect(RECT{0, 0, 40, 40}, clLime);
-    target.Canvas().StretchDraw(RECT{0, 0, 32, 32}, picture);
+    picture.Draw(target.Canvas(), RECT{0, 0, 32, 32});  // stretched
     EXPECT_EQ(target.Canvas().Pixel(14, 30), clLime);
     EXPECT_EQ(target.Canvas().Pixel(17, 30), clRed);
     EXPECT_EQ(target.Canvas().Pixel(31, 31), clRed);
@@ -39,7 +39,7 @@ TEST(IconPicture, IsDrawnStretchedAndThroughItsMask) {
     EXPECT_TRUE(empty.Empty());
     EXPECT_EQ(empty.Width(), 0);
     target.Canvas().FillRect(RECT{0, 0, 40, 40}, clLime);
-    target.Canvas().StretchDraw(RECT{0, 0, 40, 40}, empty);
+    target.Canvas().Draw(0, 0, empty);
     EXPECT_EQ(target.Canvas().Pixel(20, 20), clLime);
 }
 

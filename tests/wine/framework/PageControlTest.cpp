@@ -34,10 +34,12 @@ public:
         }
         sheets[2]->SetTabVisible(false);
         pages->OnChanging = [this](TObject*, bool& allow) {
-            log.push_back("changing from " + pages->ActivePage()->Caption());
+            log.push_back("changing from " + pages->Pages(pages->ActivePageIndex())->Caption());
             allow = allowChange;
         };
-        pages->OnChange = [this](TObject*) { log.push_back("change to " + pages->ActivePage()->Caption()); };
+        pages->OnChange = [this](TObject*) {
+            log.push_back("change to " + pages->Pages(pages->ActivePageIndex())->Caption());
+        };
         Show();
     }
     TPageControl* pages;
@@ -84,7 +86,10 @@ protected:
         ::PostMessageA(Tabs(), WM_LBUTTONUP, 0, at);
         Application->ProcessMessages();
     }
-    std::string Active() { return form->pages->ActivePage() ? form->pages->ActivePage()->Caption() : "<none>"; }
+    std::string Active() {
+        const int active = form->pages->ActivePageIndex();
+        return active >= 0 ? form->pages->Pages(active)->Caption() : "<none>";
+    }
     TPagesForm* form = nullptr;
 };
 
@@ -176,7 +181,8 @@ TEST_F(PageControlTest, AFreedPageLeavesThePageControl) {
     delete form->sheets[1];
     form->sheets.erase(form->sheets.begin() + 1);
     form->buttons.erase(form->buttons.begin() + 1);
-    EXPECT_EQ(form->pages->PageCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(form->pages->Pages(i), form->sheets[static_cast<size_t>(i)]);
+    EXPECT_THROW(form->pages->Pages(3), std::out_of_range) << "three pages left";
     EXPECT_EQ(Active(), "A");
     EXPECT_EQ(::SendMessageA(Tabs(), TCM_GETITEMCOUNT, 0, 0), 2);
 }

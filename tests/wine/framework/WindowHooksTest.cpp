@@ -90,7 +90,6 @@ TEST_F(WindowHooks, HooksRunLastInstalledFirstAndComeOffInAnyOrder) {
     b.hook.Remove();
     b.hook.Remove();  // twice is harmless
     EXPECT_EQ(Probe(), (Log{"control"}));
-    EXPECT_FALSE(a.hook.Installed());
 }
 
 TEST_F(WindowHooks, AHookThatSwallowsAMessageStopsIt) {
@@ -115,7 +114,6 @@ TEST_F(WindowHooks, AHookOutlivingItsControlIsHarmless) {
     hook->hook.Install(*control);
     delete control;
     control = nullptr;
-    EXPECT_FALSE(hook->hook.Installed());
     hook->hook.Remove();
     hook.reset();
 }

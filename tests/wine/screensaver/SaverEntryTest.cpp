@@ -188,7 +188,7 @@ TEST_F(SaverEntryTest, FullScreenRunsUntilToldToEnd) {
     for (const Ending& e : endings) {
         SaverProcess saver(kSaver, "/s");
         ASSERT_TRUE(saver.Started()) << saver.StartError();
-        HWND form = saver.WaitForWindow("TForm1", 15000);
+        HWND form = saver.WaitForWindow(saver::kFormClassName, 15000);
         ASSERT_NE(form, nullptr);
         PumpFor(500);
         ASSERT_TRUE(saver.Running());
@@ -203,7 +203,7 @@ TEST_F(SaverEntryTest, ConfigureAndPasswordStartsAreNeverBlockedByAShowing) {
     ShowingSetup setup(registry);
     SaverProcess showing(kSaver, "/s");
     ASSERT_TRUE(showing.Started()) << showing.StartError();
-    HWND form = showing.WaitForWindow("TForm1", 15000);
+    HWND form = showing.WaitForWindow(saver::kFormClassName, 15000);
     ASSERT_NE(form, nullptr);
     ExpectCleanExit("/c");
     EXPECT_TRUE(WaitForStarts(1, 10000));

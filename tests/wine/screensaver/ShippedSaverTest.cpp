@@ -36,7 +36,7 @@ protected:
     }
     // The saver's form once the program has made it; null when it never came.
     static HWND WaitForForm(const SaverProcess& saver) {
-        return saver.Started() ? saver.WaitForWindow("TForm1", 20000) : nullptr;
+        return saver.Started() ? saver.WaitForWindow(saver::kFormClassName, 20000) : nullptr;
     }
 };
 

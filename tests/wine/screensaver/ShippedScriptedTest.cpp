@@ -195,7 +195,7 @@ protected:
     void Show(const std::function<bool(const ControlLog&)>& done, DWORD ms) {
         SaverProcess saver(kSaver, "/s");
         ASSERT_TRUE(saver.Started()) << saver.StartError();
-        HWND form = saver.WaitForWindow("TForm1", 20000);
+        HWND form = saver.WaitForWindow(saver::kFormClassName, 20000);
         ASSERT_NE(form, nullptr);
         const auto noteShortcut = [&] {
             const std::string url = ShortcutUrl();
@@ -470,7 +470,7 @@ TEST_F(ShippedScriptedTest, EveryMouseButtonPressedOverTheFormEndsTheSaver) {
         SCOPED_TRACE(button->Name);
         SaverProcess saver(kSaver, "/s");
         ASSERT_TRUE(saver.Started()) << saver.StartError();
-        HWND form = saver.WaitForWindow("TForm1", 20000);
+        HWND form = saver.WaitForWindow(saver::kFormClassName, 20000);
         ASSERT_NE(form, nullptr);
         // Set up: shown over the whole screen, holding the mouse capture.
         ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(form) && CaptureOfThread(form) == form; }, 20000))

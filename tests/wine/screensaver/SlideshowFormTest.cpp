@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <thread>
@@ -31,6 +32,12 @@ bool SaverRunningFlag() {
     BOOL running = FALSE;
     ::SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
     return running != FALSE;
+}
+
+// The memo holds a line that is `line` exactly.
+bool HasLine(velfw::TMemo* memo, const std::string& line) {
+    const auto& lines = memo->Lines().Items();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // The cursor display count of this thread, left as it was.
@@ -227,14 +234,14 @@ TEST_F(SlideshowFormTest, PaneOneShowsTheStatisticsPageAfterItsList) {
     EXPECT_EQ(shown[3], "a");
     EXPECT_TRUE(FileExists(stats));
     // The debug log of pane 1 saw the completions.
-    EXPECT_NE(form->dException1->Lines().IndexOf("Doc Complete"), -1);
+    EXPECT_TRUE(HasLine(form->dException1, "Doc Complete"));
 }
 
 TEST_F(SlideshowFormTest, EachPaneLogsIntoItsOwnMemo) {
     StartShowing();
     const int pane1Lines = form->dException1->Lines().Count();
     Current(2)->CompleteDocument();
-    EXPECT_NE(form->dException2->Lines().IndexOf("Doc Complete"), -1);
+    EXPECT_TRUE(HasLine(form->dException2, "Doc Complete"));
     EXPECT_EQ(form->dException1->Lines().Count(), pane1Lines);
     EXPECT_EQ(form->dException3->Lines().Count(), 0);
     form->EndSaver();

@@ -97,7 +97,7 @@ protected:
     // Starts the saver and waits until its form is set up (the flag is on).
     HWND StartShowing(SaverProcess& saver) {
         if (!saver.Started()) return nullptr;
-        HWND form = saver.WaitForWindow("TForm1", 15000);
+        HWND form = saver.WaitForWindow(saver::kFormClassName, 15000);
         if (!form) return nullptr;
         if (!PumpUntil([&] { return ::IsWindowVisible(form) && FlagOn(); }, 10000)) return nullptr;
         PumpFor(300);

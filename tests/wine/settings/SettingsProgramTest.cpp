@@ -544,7 +544,7 @@ void ExpectSaverShows(const std::vector<std::pair<std::string, std::string>>& pa
     while (!allShown() && ::GetTickCount() - start < kStartMs) ::Sleep(50);
     for (const auto& [pane, url] : paneAddresses)
         EXPECT_TRUE(shown(pane, url)) << "pane " << pane << " " << url << " in " << ReadFileBytes(log);
-    HWND showing = saver.WaitForWindow("TForm1", kStartMs);
+    HWND showing = saver.WaitForWindow(saver::kFormClassName, kStartMs);
     ASSERT_NE(showing, nullptr);
     ::PostMessageA(showing, saver::kEndSaverMessage, 0, 0);
     EXPECT_TRUE(saver.WaitForExit(kExitMs));

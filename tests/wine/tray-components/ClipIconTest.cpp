@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "ClipIcon.h"
+#include "DibBitmap.h"
 #include "IconFiles.h"
 #include "LibraryErrors.h"
 #include "Icons.h"
 
 using namespace velfw;
 using namespace icon_files;
+using testing_support::DibBitmap;
 
 namespace {
 
@@ -210,7 +212,7 @@ TEST(ClipIcon, LoadedIconDrawsThroughItsMask) {
     stream.SetPosition(6);
     UniqueIcon icon = kx::LoadBestIconImage(stream, 1, 6);
     ASSERT_TRUE(icon);
-    TDibBitmap target;
+    DibBitmap target;
     ASSERT_TRUE(target.Create(16, 16, 32));
     target.Canvas().FillRect(RECT{0, 0, 16, 16}, clLime);
     ::DrawIconEx(target.Canvas().Handle(), 0, 0, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);

@@ -3,6 +3,7 @@
 #include "ErrorOf.h"
 #include "IcoList.h"
 #include "LibraryErrors.h"
+#include "StreamBytes.h"
 #include "TestIcons.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using kx::TIconList;
 using testing_support::ErrorOf;
 using testing_support::MakeIcon;
+using testing_support::StreamBytes;
 using velfw::TIcon;
 using velfw::TMemoryStream;
 
@@ -39,7 +41,7 @@ TEST(IconList, RoundTripKeepsEmptySlotsAndWritesImagelessIconsAsEmpty) {
     list.AddIcon(nullptr);  // an icon without image
     TMemoryStream stream;
     list.SaveToStream(stream);
-    const auto& bytes = stream.Bytes();
+    const auto bytes = StreamBytes(stream);
     TMemoryStream expected;
     expected.WriteInt32(3);
     expected.WriteInt32(static_cast<int32_t>(a->Data().size()));
@@ -47,7 +49,7 @@ TEST(IconList, RoundTripKeepsEmptySlotsAndWritesImagelessIconsAsEmpty) {
     expected.WriteInt32(static_cast<int32_t>(b->Data().size()));
     b->SaveToStream(expected);
     expected.WriteInt32(0);
-    EXPECT_EQ(bytes, expected.Bytes());
+    EXPECT_EQ(bytes, StreamBytes(expected));
 
     TIconList back;
     stream.SetPosition(0);

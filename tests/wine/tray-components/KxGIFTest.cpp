@@ -222,7 +222,7 @@ TEST_F(GifPicture, FrameWithoutWidthOrHeightHasAnEmptyPicture) {
         EXPECT_TRUE(gif.CurrentBitmap().Empty());
         TBitmap canvas(2, 2);
         canvas.Canvas().Draw(0, 0, gif);
-        canvas.Canvas().StretchDraw(RECT{0, 0, 2, 2}, gif);
+        gif.Draw(canvas.Canvas(), RECT{0, 0, 2, 2});
     }
 }
 

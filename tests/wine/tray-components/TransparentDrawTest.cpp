@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "DibBitmap.h"
 #include "Graphics.h"
 #include "KxUtils.h"
 
 using namespace velfw;
+using testing_support::DibBitmap;
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr TColor kHole = clFuchsia;
 TColor Background(int x, int y) { return (x + y) % 2 ? kBack1 : kBack2; }
 
 // A 24 x 24 destination painted checkered.
-void CheckeredDestination(TDibBitmap& dest) {
+void CheckeredDestination(DibBitmap& dest) {
     ASSERT_TRUE(dest.Create(24, 24, 32));
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) dest.Canvas().SetPixel(x, y, Background(x, y));
@@ -34,7 +36,7 @@ void SourceWithHoles(TBitmap& source) {
 // Every destination pixel: inside the drawn area the source pixel it comes
 // from (scale times), or the background where that one is `transparent`;
 // outside it the background untouched.
-void ExpectCopy(TDibBitmap& dest, TBitmap& source, int left, int top, int scale,
+void ExpectCopy(DibBitmap& dest, TBitmap& source, int left, int top, int scale,
                 const std::function<bool(TColor)>& transparent) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) {
@@ -63,7 +65,7 @@ TEST(TransparentDraw, ExactlyTheTransparentPixelsShowTheBackground) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TDibBitmap dest;
+        DibBitmap dest;
         CheckeredDestination(dest);
         TBitmap source;
         SourceWithHoles(source);
@@ -82,7 +84,7 @@ TEST(TransparentDraw, MonochromeBitmapsLeaveWhiteTransparentWhateverColourIsName
     ASSERT_EQ(source.Canvas().Pixel(0, 0), RGB(255, 255, 255));
     ASSERT_EQ(source.Canvas().Pixel(0, 3), RGB(0, 0, 0));
     for (TColor named : {clDefault, kInk, clBlack}) {
-        TDibBitmap dest;
+        DibBitmap dest;
         CheckeredDestination(dest);
         kx::PaintBitmapTransparent(dest.Canvas(), 4, 4, source, named);
         ExpectCopy(dest, source, 4, 4, 1, [](TColor c) { return c == clWhite; });
@@ -110,7 +112,7 @@ TEST(TransparentDraw, CellOfAStripIsCutOut) {
 }
 
 TEST(TransparentDraw, GradientBandsStayInsideTheRectangle) {
-    TDibBitmap dest;
+    DibBitmap dest;
     ASSERT_TRUE(dest.Create(10, 110, 32));
     dest.Canvas().FillRect(RECT{0, 0, 10, 110}, clWhite);
     kx::PaintGradientBands(dest.Canvas(), RECT{2, 5, 8, 105}, clBlack, clBlue, kx::GradientDirection::TopToBottom, 32);

@@ -62,7 +62,7 @@ public:
                 allow = false;
             }
         };
-        pages->OnChange = [this](TObject*) { Happened("page " + pages->ActivePage()->Caption()); };
+        pages->OnChange = [this](TObject*) { Happened("page " + pages->Pages(pages->ActivePageIndex())->Caption()); };
     }
 
 private:
