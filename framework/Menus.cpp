@@ -117,6 +117,8 @@ void TMenuItem::Click() {
         field = value;                        \
         Changed();                            \
     }
+VELFW_MENU_SETTER(Checked, checked_)
+VELFW_MENU_SETTER(RadioItem, radioItem_)
 VELFW_MENU_SETTER(Enabled, enabled_)
 VELFW_MENU_SETTER(Default, default_)
 #undef VELFW_MENU_SETTER
@@ -124,6 +126,12 @@ VELFW_MENU_SETTER(Default, default_)
 void TMenuItem::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
+    Changed();
+}
+
+void TMenuItem::SetShortCut(TShortCut shortCut) {
+    if (shortCut == shortCut_) return;
+    shortCut_ = shortCut;
     Changed();
 }
 

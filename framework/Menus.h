@@ -32,8 +32,14 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     bool IsLine() const { return caption_ == "-"; }
+    // The shortcut text, the check mark and the radio bullet the owner-drawn
+    // menu draws for its items.
     TShortCut ShortCut() const { return shortCut_; }
+    void SetShortCut(TShortCut shortCut);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);
     bool RadioItem() const { return radioItem_; }
+    void SetRadioItem(bool value);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool Visible() const { return visible_; }

@@ -389,3 +389,36 @@ TEST_F(MenuFixture, ImagesSwitchOwnerDrawingAndMenuCharactersFindTheirItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuFixture, AnItemsCheckRadioMarkAndShortcutReachTheSystemMenu) {
+    TMenuItem* open = Add(menu->Items(), "Open");
+    TMenuItem* exit = Add(menu->Items(), "Exit");
+    open->SetChecked(true);
+    open->SetRadioItem(true);
+    exit->SetShortCut(velfw::scCtrl | 'X');
+    HMENU handle = menu->Handle();
+    const auto info = [handle](UINT position, std::string* text = nullptr) {
+        char caption[64] = {};
+        MENUITEMINFOA mi = {};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_TYPE | MIIM_STATE;
+        mi.dwTypeData = caption;
+        mi.cch = sizeof caption;
+        EXPECT_TRUE(::GetMenuItemInfoA(handle, position, TRUE, &mi));
+        if (text) *text = caption;
+        return mi;
+    };
+    EXPECT_TRUE(info(0).fState & MFS_CHECKED);
+    EXPECT_TRUE(info(0).fType & MFT_RADIOCHECK);
+    std::string text;
+    EXPECT_FALSE(info(1, &text).fState & MFS_CHECKED);
+    EXPECT_EQ(text, "Exit\tCtrl+X");
+
+    // A change is carried to the menu the system holds.
+    open->SetChecked(false);
+    EXPECT_FALSE(info(0).fState & MFS_CHECKED);
+}
+
+}  // namespace
