@@ -64,11 +64,6 @@ std::wstring Utf8ToWide(const std::u8string& text) { return ToWide(CP_UTF8, Utf8
 
 std::u8string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
 
-std::string Utf8ToAnsi(const std::u8string& text) {
-    const std::wstring wide = Utf8ToWide(text);
-    return WideToAnsi(wide.data(), wide.size());
-}
-
 OleString::OleString(const std::string& text) : text_(::SysAllocString(AnsiToWide(text).c_str())) {}
 
 OleString& OleString::operator=(OleString&& other) noexcept {

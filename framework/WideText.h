@@ -25,12 +25,10 @@ wchar_t WideCharOf(char ansi);
 
 // UTF-8 spells every name the file system can hold, where the ANSI code page
 // does not (a file named in Japanese on a Western system). It is kept in
-// std::u8string, so that it cannot be taken for ANSI text without one of these.
+// std::u8string, so that it cannot be taken for ANSI text without a conversion.
 std::u8string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::u8string& text);
 std::u8string AnsiToUtf8(const std::string& text);
-// A character without an ANSI spelling becomes the code page's default one.
-std::string Utf8ToAnsi(const std::u8string& text);
 
 // A BSTR freed when it goes; Release hands it to whoever frees it then (a
 // VARIANT, the caller of a COM method).

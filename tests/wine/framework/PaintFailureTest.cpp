@@ -5,6 +5,7 @@
 
 #include "Forms.h"
 #include "MessagePump.h"
+#include "TestText.h"
 #include "WideText.h"
 
 using namespace velfw;
@@ -18,7 +19,7 @@ protected:
         // Stands for the report's box, which serves messages while it is up:
         // the failing paint gets its chance to come back.
         Application->MessageBoxFunction = [this](HWND, const std::u8string& text, const std::u8string&, UINT) {
-            reports.push_back(velfw::Utf8ToAnsi(text));
+            reports.push_back(testing_support::Utf8ToAnsi(text));
             if (reports.size() < 5) testing_support::PumpFor(50);
             return IDOK;
         };

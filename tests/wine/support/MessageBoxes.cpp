@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MessagePump.h"
+#include "TestText.h"
 #include "WideText.h"
 
 namespace testing_support {
@@ -84,7 +85,7 @@ std::u8string MessageBoxTextUtf8(HWND box) {
     return u8"";
 }
 
-std::string MessageBoxText(HWND box) { return velfw::Utf8ToAnsi(MessageBoxTextUtf8(box)); }
+std::string MessageBoxText(HWND box) { return testing_support::Utf8ToAnsi(MessageBoxTextUtf8(box)); }
 
 bool CloseMessageBox(HWND box, DWORD ms) {
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -8,6 +8,7 @@
 
 #include "Forms.h"
 #include "ScopedSeam.h"
+#include "TestText.h"
 #include "WideText.h"
 
 namespace testing_support {
@@ -32,7 +33,7 @@ public:
 inline void InitApplicationWithoutBoxes() {
     velfw::InitFormsUnit();
     velfw::Application->MessageBoxFunction = [](HWND, const std::u8string& text, const std::u8string&, UINT) {
-        ADD_FAILURE() << "message box: " << velfw::Utf8ToAnsi(text);
+        ADD_FAILURE() << "message box: " << testing_support::Utf8ToAnsi(text);
         return IDOK;
     };
 }
@@ -44,7 +45,7 @@ public:
     RecordedBoxes()
         : seam_((velfw::InitFormsUnit(), velfw::Application->MessageBoxFunction),
                 [this](HWND, const std::u8string& text, const std::u8string&, UINT) {
-                    texts.push_back(velfw::Utf8ToAnsi(text));
+                    texts.push_back(testing_support::Utf8ToAnsi(text));
                     return IDOK;
                 }) {}
     std::vector<std::string> texts;  // in ANSI, as the programs' own texts are

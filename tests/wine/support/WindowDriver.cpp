@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "RealInput.h"
 #include "SysUtils.h"
+#include "TestText.h"
 #include "WideText.h"
 #include "WinHandles.h"
 
@@ -303,7 +304,7 @@ std::u8string AnswerMessageBoxUtf8(DWORD processId, int answer, DWORD ms) {
 }
 
 std::string AnswerMessageBox(DWORD processId, int answer, DWORD ms) {
-    return velfw::Utf8ToAnsi(AnswerMessageBoxUtf8(processId, answer, ms));
+    return testing_support::Utf8ToAnsi(AnswerMessageBoxUtf8(processId, answer, ms));
 }
 
 }  // namespace testing_support
