@@ -380,8 +380,9 @@ struct ItemPainter {
         if (asDisabled && bitmap.Monochrome()) {
             // Stamps the brush where the bitmap is black.
             constexpr DWORD kStampBrush = 0xE20746;
-            const COLORREF text = ::SetTextColor(dc, RGB(255, 255, 255));
-            const COLORREF back = ::SetBkColor(dc, RGB(0, 0, 0));
+            const velfw::SavedDc colours(dc);
+            ::SetTextColor(dc, RGB(255, 255, 255));
+            ::SetBkColor(dc, RGB(0, 0, 0));
             auto stamp = [&](int sx, int sy, TColor color) {
                 velfw::UniqueGdiObject brush(::CreateSolidBrush(velfw::ColorToRGB(color)));
                 velfw::SelectedObject selected(dc, brush.get());
@@ -389,18 +390,15 @@ struct ItemPainter {
             };
             if (emboss) stamp(x + 1, y + 1, velfw::clBtnHighlight);
             stamp(x, y, Shadow());
-            ::SetTextColor(dc, text);
-            ::SetBkColor(dc, back);
         } else if (asDisabled) {
             auto image = BuildDisabledImage(bitmap, velfw::clBlack, velfw::clMenu, velfw::clBtnHighlight, Shadow(),
                                             emboss);
             if (image) PaintBitmapTransparent(canvas, x, y, *image, velfw::clMenu);
         } else if (bitmap.Monochrome() && !loweredBox) {
-            const COLORREF text = ::SetTextColor(dc, velfw::ColorToRGB(canvas.Font().Color()));
-            const COLORREF back = ::SetBkColor(dc, velfw::ColorToRGB(canvas.Brush().Color()));
+            const velfw::SavedDc colours(dc);
+            ::SetTextColor(dc, velfw::ColorToRGB(canvas.Font().Color()));
+            ::SetBkColor(dc, velfw::ColorToRGB(canvas.Brush().Color()));
             ::BitBlt(dc, x, y, w, h, bitmap.Canvas().Handle(), 0, 0, SRCCOPY);
-            ::SetTextColor(dc, text);
-            ::SetBkColor(dc, back);
         } else {
             PaintBitmapTransparent(canvas, x, y, bitmap, bitmap.TransparentColor() & ~kPaletteRelative);
         }

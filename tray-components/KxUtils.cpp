@@ -56,10 +56,12 @@ void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src,
     ::SetMapMode(src, ::GetMapMode(dst));
     ::SetMapMode(source.dc(), ::GetMapMode(dst));
     ::BitBlt(source.dc(), 0, 0, srcW, srcH, src, srcX, srcY, SRCCOPY);
-    // Colour to monochrome: pixels of the background colour become 1.
-    const COLORREF back = ::SetBkColor(source.dc(), transparentColor | (palette ? kPaletteRelative : 0));
-    ::BitBlt(mask.dc(), 0, 0, srcW, srcH, source.dc(), 0, 0, SRCCOPY);
-    ::SetBkColor(source.dc(), back);
+    {
+        // Colour to monochrome: pixels of the background colour become 1.
+        const velfw::SavedDc colours(source.dc());
+        ::SetBkColor(source.dc(), transparentColor | (palette ? kPaletteRelative : 0));
+        ::BitBlt(mask.dc(), 0, 0, srcW, srcH, source.dc(), 0, 0, SRCCOPY);
+    }
     ::BitBlt(inverse.dc(), 0, 0, srcW, srcH, mask.dc(), 0, 0, NOTSRCCOPY);
     ::BitBlt(work.dc(), 0, 0, dstW, dstH, dst, dstX, dstY, SRCCOPY);
     // Work's default colours expand the masks: 0 to black, 1 to white.
