@@ -192,23 +192,20 @@ void ReportUnsupported() {
 void* AllocZeroedBlock(int64_t size) {
     if (size <= 0) return nullptr;
     if (static_cast<uint64_t>(size) > SIZE_MAX) throw velfw::EOutOfMemory();
-    HGLOBAL block = ::GlobalAlloc(kBlockFlags | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
+    velfw::UniqueGlobalMemory block(::GlobalAlloc(kBlockFlags | GMEM_ZEROINIT, static_cast<SIZE_T>(size)));
     if (!block) throw velfw::EOutOfMemory();
-    void* p = ::GlobalLock(block);
-    if (!p) {
-        ::GlobalFree(block);
-        throw velfw::EOutOfMemory();
-    }
-    return p;
+    velfw::LockedGlobal at(block.get());
+    if (!at) throw velfw::EOutOfMemory();
+    // The caller holds the block, locked, by its address until ReleaseBlock.
+    block.release();
+    return at.release();
 }
 
 void ReleaseBlock(void*& p) {
     if (!p) return;
-    HGLOBAL block = ::GlobalHandle(p);
-    if (block) {
-        ::GlobalUnlock(block);
-        ::GlobalFree(block);
-    }
+    const velfw::UniqueGlobalMemory block(::GlobalHandle(p));
+    // Unlocked before the block is freed.
+    const velfw::LockedGlobal at(block.get(), p);
     p = nullptr;
 }
 

@@ -50,3 +50,55 @@ TEST(SavedDc, PutsTheColoursAndModeBackAlsoWhenTheDrawingFails) {
         EXPECT_EQ(StateOf(dc.get()), before) << (fails ? "unwound" : "ended");
     }
 }
+
+namespace {
+
+// How often a moveable block is locked; -1 once it is freed.
+int LockCount(HGLOBAL block) {
+    const UINT flags = ::GlobalFlags(block);
+    return flags == GMEM_INVALID_HANDLE ? -1 : static_cast<int>(flags & GMEM_LOCKCOUNT);
+}
+
+}  // namespace
+
+TEST(GlobalMemory, ABlockIsUnlockedAndFreedWhenItsScopeEndsOrUnwinds) {
+    for (const bool fails : {false, true}) {
+        HGLOBAL raw = nullptr;
+        try {
+            const UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, 16));
+            ASSERT_TRUE(block);
+            raw = block.get();
+            {
+                const LockedGlobal at(raw);
+                ASSERT_TRUE(at);
+                EXPECT_EQ(LockCount(raw), 1);
+            }
+            EXPECT_EQ(LockCount(raw), 0);
+            const LockedGlobal at(raw);
+            if (fails) throw std::runtime_error("filling failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(LockCount(raw), -1) << (fails ? "unwound" : "ended");
+    }
+}
+
+TEST(GlobalMemory, AHandedOverBlockAndLockStayUntilTakenOver) {
+    HGLOBAL raw = nullptr;
+    void* at = nullptr;
+    {
+        UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, 16));
+        ASSERT_TRUE(block);
+        LockedGlobal locked(block.get());
+        ASSERT_TRUE(locked);
+        at = locked.release();
+        raw = block.release();
+    }
+    EXPECT_EQ(LockCount(raw), 1);
+    {
+        const UniqueGlobalMemory block(raw);
+        const LockedGlobal taken(block.get(), at);
+        EXPECT_EQ(taken.get(), at);
+        EXPECT_EQ(LockCount(raw), 1);
+    }
+    EXPECT_EQ(LockCount(raw), -1) << "unlocked, then freed";
+}
