@@ -164,6 +164,19 @@ private:
     TBrush brush_;
 };
 
+// A canvas drawing on `dc` for the scope and on none after it, also when the
+// drawing fails: a canvas that outlives the DC never draws on a stale one.
+class CanvasBinding {
+public:
+    CanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+    CanvasBinding(const CanvasBinding&) = delete;
+    CanvasBinding& operator=(const CanvasBinding&) = delete;
+    ~CanvasBinding() { canvas_.SetHandle(nullptr); }
+
+private:
+    TCanvas& canvas_;
+};
+
 // A picture that draws itself on a canvas. OnChange fires after its size,
 // format or content were replaced (not after drawing on its canvas).
 class TGraphic : public TPersistent {

@@ -256,8 +256,7 @@ bool TKxPopupMenu::WMMeasureItem(TMenuItem* item, MEASUREITEMSTRUCT& request) {
     request.itemData = reinterpret_cast<ULONG_PTR>(item);
     velfw::WindowDc screen(nullptr);
     if (!screen) return true;
-    canvas_.SetHandle(screen.get());
-    const velfw::ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+    const velfw::CanvasBinding bound(canvas_, screen.get());
     SetMenuFont(item->Default());
     TColor color = canvas_.Brush().Color();
     velfw::TGraphic* graphic = nullptr;
@@ -280,8 +279,7 @@ bool TKxPopupMenu::WMDrawItem(TMenuItem* item, DRAWITEMSTRUCT& request) {
     request.itemData = reinterpret_cast<ULONG_PTR>(item);
     HDC dc = request.hDC;
     const velfw::SavedDc saved(dc);
-    canvas_.SetHandle(dc);
-    const velfw::ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+    const velfw::CanvasBinding bound(canvas_, dc);
     const TMenuOwnerDrawState state = request.itemState & 0xFF;
     const bool topLevel = IsTopLevel(item);
     const int margin = static_cast<int>(std::min<uint32_t>(LeftMargin, INT32_MAX - 1));

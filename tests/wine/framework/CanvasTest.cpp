@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "DibBitmap.h"
 #include "Graphics.h"
@@ -148,4 +149,21 @@ TEST(Canvas, DrawTextMeasuresWithCalcRect) {
     EXPECT_EQ(height, calc.bottom);
     EXPECT_GE(calc.bottom, 2 * c.TextHeight("x") - 1);
     EXPECT_GT(calc.right, 0);
+}
+
+TEST(Canvas, ABindingDrawsOnItsDcForTheScopeAndLeavesNoneAfterIt) {
+    DibBitmap dib;
+    ASSERT_TRUE(dib.Create(4, 4, 32));
+    for (const bool fails : {false, true}) {
+        TCanvas canvas;
+        try {
+            const CanvasBinding bound(canvas, dib.Canvas().Handle());
+            EXPECT_EQ(canvas.Handle(), dib.Canvas().Handle());
+            canvas.FillRect(RECT{0, 0, 4, 4}, fails ? clRed : clBlue);
+            if (fails) throw std::runtime_error("drawing failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(BitsPixel(dib, 3, 3), fails ? clRed : clBlue);
+        EXPECT_EQ(canvas.Handle(), nullptr) << (fails ? "unwound" : "ended");
+    }
 }
