@@ -1,7 +1,5 @@
 #include "KvStore.h"
 
-#include <vector>
-
 #include "Forms.h"
 #include "KvKeyName.h"
 
@@ -17,25 +15,6 @@ std::string Fmt(const char* pattern, const std::string& name) {
     size_t at = s.find("%s");
     if (at != std::string::npos) s.replace(at, 2, name);
     return s;
-}
-
-void DeleteKeyTree(HKEY parent, const std::string& name) {
-    RegistryKey key;
-    if (key.Open(parent, name, KEY_ALL_ACCESS) == ERROR_SUCCESS) {
-        DWORD count = 0, maxLen = 0;
-        if (::RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &count, &maxLen, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-            std::vector<char> buf(maxLen + 2);
-            for (DWORD i = count; i-- > 0;) {
-                DWORD len = static_cast<DWORD>(buf.size());
-                if (::RegEnumKeyExA(key.Get(), i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-                    DeleteKeyTree(key.Get(), std::string(buf.data(), len));
-            }
-        }
-    }
-    // An erase reports nothing: a key that cannot go (one of its sub-keys
-    // stayed, or access is refused) stays as it is, and so does the rest.
-    ::RegDeleteKeyA(parent, name.c_str());
 }
 
 }  // namespace
@@ -107,7 +86,9 @@ void TKvRegistryStore::EraseSection(const std::string& section) {
     std::string relative;
     HKEY base = BaseFor(section, relative);
     if (!base || relative.empty()) return;
-    DeleteKeyTree(base, relative);
+    // An erase reports nothing: a key that cannot go (one of its sub-keys
+    // stayed, or access is refused) stays as it is, and so do the keys above it.
+    RegistryKey::DeleteTree(base, relative);
 }
 
 }  // namespace kv
