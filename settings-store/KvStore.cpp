@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "KvKeyName.h"
+#include "KvStr.h"
 
 namespace kv {
 
@@ -9,13 +10,6 @@ using velfw::RegistryKey;
 using velfw::RegistryRead;
 
 namespace {
-
-std::string Fmt(const char* pattern, const std::string& name) {
-    std::string s = pattern;
-    size_t at = s.find("%s");
-    if (at != std::string::npos) s.replace(at, 2, name);
-    return s;
-}
 
 }  // namespace
 
@@ -66,10 +60,10 @@ std::string TKvRegistryStore::ReadString(const std::string& section, const std::
         case RegistryRead::Text: return text;
         case RegistryRead::Missing: return fallback;
         case RegistryRead::NoData: return std::string();  // an empty value of any type reads as empty text
-        case RegistryRead::NotText: throw ERegistryException(Fmt("Invalid data type for '%s'", item));
+        case RegistryRead::NotText: throw ERegistryException(FillPlaceholder("Invalid data type for '%s'", item));
         case RegistryRead::Failed: break;
     }
-    throw ERegistryException(Fmt("Failed to get data for '%s'", item));
+    throw ERegistryException(FillPlaceholder("Failed to get data for '%s'", item));
 }
 
 void TKvRegistryStore::WriteString(const std::string& section, const std::string& item, const std::string& value) {
@@ -77,9 +71,9 @@ void TKvRegistryStore::WriteString(const std::string& section, const std::string
     HKEY base = BaseFor(section, relative);
     RegistryKey key;
     if (!base || key.Create(base, relative, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-        throw ERegistryException(Fmt("Failed to create key %s", section));
+        throw ERegistryException(FillPlaceholder("Failed to create key %s", section));
     if (!key.WriteString(item, value))
-        throw ERegistryException(Fmt("Failed to set data for '%s'", item));
+        throw ERegistryException(FillPlaceholder("Failed to set data for '%s'", item));
 }
 
 void TKvRegistryStore::EraseSection(const std::string& section) {
