@@ -148,6 +148,9 @@ public:
     int DrawText(const std::string& text, RECT& r, UINT flags);
 
     void DrawIcon(int x, int y, HICON icon);
+    // The system's dotted focus rectangle on `r`; it leaves the DC's text
+    // colour black and its background colour white, which the dots are made of.
+    void DrawFocusRect(const RECT& r);
     // The raster operation of CopyRect and of plain bitmap draws.
     DWORD CopyMode() const { return copyMode_; }
     // Copies `src` of `from` onto `dest` of this canvas, stretched, in the copy mode.
