@@ -101,9 +101,7 @@ void TBitBtn::DrawButton(TCanvas& canvas, const RECT& bounds, UINT state) {
     if (focused) {
         RECT focus = r;
         ::InflateRect(&focus, -3, -3);
-        ::SetTextColor(canvas.Handle(), RGB(0, 0, 0));
-        ::SetBkColor(canvas.Handle(), RGB(255, 255, 255));
-        ::DrawFocusRect(canvas.Handle(), &focus);
+        canvas.DrawFocusRect(focus);
     }
 }
 

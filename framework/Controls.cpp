@@ -545,8 +545,7 @@ void TWinControl::WndProc(TMessage& m) {
                 TCanvas local;
                 TCanvas* own = ControlCanvas();
                 TCanvas& canvas = own ? *own : local;
-                canvas.SetHandle(paint.get());
-                ScopeExit unbind([&canvas] { canvas.SetHandle(nullptr); });
+                const CanvasBinding bound(canvas, paint.get());
                 try {
                     Paint(canvas);
                 } catch (...) {

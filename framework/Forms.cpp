@@ -5,7 +5,6 @@
 #include "ApplicationWindow.h"
 #include "ControlsRules.h"
 #include "MessageRoutes.h"
-#include "ScopeGuards.h"
 #include "SysUtils.h"
 #include "UtilityWindow.h"
 #include "WideText.h"
@@ -53,8 +52,7 @@ void TForm::Deactivate() { if (OnDeactivate) OnDeactivate(this); }
 void TForm::Paint(TCanvas& canvas) {
     // The form's canvas draws on the paint's DC only while the paint lasts,
     // also when the handler fails.
-    canvas_.SetHandle(canvas.Handle());
-    const ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+    const CanvasBinding bound(canvas_, canvas.Handle());
     if (OnPaint) OnPaint(this);
 }
 

@@ -170,6 +170,14 @@ void TCanvas::DrawIcon(int x, int y, HICON icon) {
     ::DrawIconEx(dc_, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
+void TCanvas::DrawFocusRect(const RECT& r) {
+    // The dots invert what is under them through a pattern in the DC's
+    // colours: black and white make them the system's, on any canvas.
+    ::SetTextColor(dc_, RGB(0, 0, 0));
+    ::SetBkColor(dc_, RGB(255, 255, 255));
+    ::DrawFocusRect(dc_, &r);
+}
+
 void TCanvas::CopyRect(const RECT& dest, const TCanvas& from, const RECT& src) {
     ::StretchBlt(dc_, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, from.dc_, src.left,
                  src.top, src.right - src.left, src.bottom - src.top, copyMode_);

@@ -148,6 +148,9 @@ public:
     int DrawText(const std::string& text, RECT& r, UINT flags);
 
     void DrawIcon(int x, int y, HICON icon);
+    // The system's dotted focus rectangle on `r`; it leaves the DC's text
+    // colour black and its background colour white, which the dots are made of.
+    void DrawFocusRect(const RECT& r);
     // The raster operation of CopyRect and of plain bitmap draws.
     DWORD CopyMode() const { return copyMode_; }
     // Copies `src` of `from` onto `dest` of this canvas, stretched, in the copy mode.
@@ -162,6 +165,19 @@ private:
     TFont font_;
     TPen pen_;
     TBrush brush_;
+};
+
+// A canvas drawing on `dc` for the scope and on none after it, also when the
+// drawing fails: a canvas that outlives the DC never draws on a stale one.
+class CanvasBinding {
+public:
+    CanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+    CanvasBinding(const CanvasBinding&) = delete;
+    CanvasBinding& operator=(const CanvasBinding&) = delete;
+    ~CanvasBinding() { canvas_.SetHandle(nullptr); }
+
+private:
+    TCanvas& canvas_;
 };
 
 // A picture that draws itself on a canvas. OnChange fires after its size,

@@ -69,4 +69,39 @@ bool RegistryKey::DeleteValue(const std::string& name) const {
     return ::RegDeleteValueA(key_.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
+LONG RegistryKey::SubKeyNames(std::vector<std::string>& names) const {
+    DWORD count = 0, longest = 0;
+    LONG rc = ::RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr);
+    if (rc != ERROR_SUCCESS) return rc;
+    std::vector<std::string> found;
+    std::vector<char> name(static_cast<size_t>(longest) + 2);
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD length = static_cast<DWORD>(name.size());
+        rc = ::RegEnumKeyExA(key_.get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) break;  // keys deleted since the count
+        if (rc != ERROR_SUCCESS) return rc;
+        found.emplace_back(name.data(), length);
+    }
+    names = std::move(found);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryKey::DeleteTree(HKEY parent, const std::string& path) {
+    LONG first = ERROR_SUCCESS;
+    {
+        RegistryKey key;
+        std::vector<std::string> names;
+        first = key.Open(parent, path, KEY_ALL_ACCESS);
+        if (first == ERROR_SUCCESS) first = key.SubKeyNames(names);
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            const LONG rc = DeleteTree(key.Get(), *name);
+            if (first == ERROR_SUCCESS) first = rc;
+        }
+    }
+    const LONG rc = ::RegDeleteKeyA(parent, path.c_str());
+    if (rc == ERROR_SUCCESS) return rc;
+    return first != ERROR_SUCCESS ? first : rc;
+}
+
 }  // namespace velfw

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "WinHandles.h"
 
@@ -48,6 +49,16 @@ public:
     // A REG_SZ value: the text and one NUL.
     bool WriteString(const std::string& name, const std::string& text) const;
     bool DeleteValue(const std::string& name) const;
+
+    // The names of the key's sub-keys, in the registry's order. On failure
+    // (the system's result code) `names` is left as it was.
+    LONG SubKeyNames(std::vector<std::string>& names) const;
+    // Deletes the key `path` below `parent` with every key below it, depth
+    // first, each key's sub-keys from the last to the first, every key opened
+    // with full access. A key that cannot be opened or listed, or cannot go,
+    // leaves the rest to be tried all the same. ERROR_SUCCESS when the key is
+    // gone; otherwise the first failure met on the way.
+    static LONG DeleteTree(HKEY parent, const std::string& path);
 
 private:
     UniqueRegKey key_;

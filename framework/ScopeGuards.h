@@ -1,9 +1,11 @@
 // Guards for what a scope sets up and must undo however it ends: a step run
-// at the exit, and a variable put back. Free of Windows, so that the rule
-// code uses them too; the owners of Windows handles are in WinHandles.h.
-// An undo step runs while an exception may be unwinding: it must not raise.
+// at the exit, a variable put back, a list's update ended. Free of Windows, so
+// that the rule code uses them too; the owners of Windows handles are in
+// WinHandles.h. An undo step runs while an exception may be unwinding: it must
+// not raise.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -37,6 +39,33 @@ public:
 private:
     T& variable_;
     T saved_;
+};
+
+// A list's update (BeginUpdate, EndUpdate) held for the scope, so that the
+// list tells of the scope's changes once, at its end, also when a change
+// fails. The end tells of the changes and may raise like any change; while a
+// failure unwinds through the scope, that failure is the one that goes on.
+template <typename List>
+class UpdateBracket {
+public:
+    explicit UpdateBracket(List& list) : list_(list) { list_.BeginUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+    ~UpdateBracket() noexcept(false) {
+        if (std::uncaught_exceptions() == unwinding_) {
+            list_.EndUpdate();
+            return;
+        }
+        try {
+            list_.EndUpdate();
+        } catch (...) {
+            // The failure that ended the scope is already on its way.
+        }
+    }
+
+private:
+    List& list_;
+    const int unwinding_ = std::uncaught_exceptions();
 };
 
 // Whether its owner still lives. An owner whose handlers may free it (an

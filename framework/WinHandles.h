@@ -233,12 +233,17 @@ inline BitmapDc TakeBitmap(HBITMAP bitmap, HDC compatible = nullptr) {
 class LockedGlobal {
 public:
     explicit LockedGlobal(HGLOBAL block) : block_(block), at_(block ? ::GlobalLock(block) : nullptr) {}
+    // Takes over a lock of `block` taken earlier, whose address is `at`.
+    LockedGlobal(HGLOBAL block, void* at) : block_(block), at_(block ? at : nullptr) {}
     LockedGlobal(const LockedGlobal&) = delete;
     LockedGlobal& operator=(const LockedGlobal&) = delete;
     ~LockedGlobal() {
         if (at_) ::GlobalUnlock(block_);
     }
     void* get() const { return at_; }
+    // Leaves the block locked past the scope: the address, for whoever
+    // unlocks it later through the constructor that takes a lock over.
+    void* release() { return std::exchange(at_, nullptr); }
     // The block's size, which may be rounded up past what was asked for.
     SIZE_T size() const { return at_ ? ::GlobalSize(block_) : 0; }
     explicit operator bool() const { return at_ != nullptr; }

@@ -1,6 +1,6 @@
 #include "KvBaseRules.h"
 
-#include "KvSrMgrFormat.h"
+#include "KvStr.h"
 
 namespace kv {
 

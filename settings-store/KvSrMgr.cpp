@@ -1,6 +1,7 @@
 #include "KvSrMgr.h"
 
 #include "KvConst.h"
+#include "KvStr.h"
 
 namespace kv {
 

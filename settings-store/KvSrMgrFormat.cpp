@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ByteOrder.h"
+#include "KvStr.h"
 
 namespace kv {
 
@@ -117,14 +118,6 @@ std::string AnsiFromUtf16(std::u16string_view text) {
     out.reserve(text.size());
     for (char16_t unit : text) out.push_back(AnsiChar(unit));
     return out;
-}
-
-std::string FillPlaceholder(const std::string& text, const std::string& value) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd'))
-            return text.substr(0, i) + value + text.substr(i + 2);
-    }
-    return text;
 }
 
 void SetResourceManagerStrings(const TKvStringTable* table) { g_readerStrings = table; }

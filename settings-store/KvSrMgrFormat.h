@@ -62,10 +62,6 @@ private:
 // cannot show becomes '?'.
 std::string AnsiFromUtf16(std::u16string_view text);
 
-// `text` with its first "%s" or "%d" replaced by `value`. Table texts are data,
-// so they are never used as a printf format.
-std::string FillPlaceholder(const std::string& text, const std::string& value);
-
 // The table the reader's messages come from (none until start-up sets it).
 void SetResourceManagerStrings(const TKvStringTable* table);
 // A reader message from that table, or its English text when the table is

@@ -1,9 +1,8 @@
 #include "KvStore.h"
 
-#include <vector>
-
 #include "Forms.h"
 #include "KvKeyName.h"
+#include "KvStr.h"
 
 namespace kv {
 
@@ -11,32 +10,6 @@ using velfw::RegistryKey;
 using velfw::RegistryRead;
 
 namespace {
-
-std::string Fmt(const char* pattern, const std::string& name) {
-    std::string s = pattern;
-    size_t at = s.find("%s");
-    if (at != std::string::npos) s.replace(at, 2, name);
-    return s;
-}
-
-void DeleteKeyTree(HKEY parent, const std::string& name) {
-    RegistryKey key;
-    if (key.Open(parent, name, KEY_ALL_ACCESS) == ERROR_SUCCESS) {
-        DWORD count = 0, maxLen = 0;
-        if (::RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &count, &maxLen, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-            std::vector<char> buf(maxLen + 2);
-            for (DWORD i = count; i-- > 0;) {
-                DWORD len = static_cast<DWORD>(buf.size());
-                if (::RegEnumKeyExA(key.Get(), i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-                    DeleteKeyTree(key.Get(), std::string(buf.data(), len));
-            }
-        }
-    }
-    // An erase reports nothing: a key that cannot go (one of its sub-keys
-    // stayed, or access is refused) stays as it is, and so does the rest.
-    ::RegDeleteKeyA(parent, name.c_str());
-}
 
 }  // namespace
 
@@ -87,10 +60,10 @@ std::string TKvRegistryStore::ReadString(const std::string& section, const std::
         case RegistryRead::Text: return text;
         case RegistryRead::Missing: return fallback;
         case RegistryRead::NoData: return std::string();  // an empty value of any type reads as empty text
-        case RegistryRead::NotText: throw ERegistryException(Fmt("Invalid data type for '%s'", item));
+        case RegistryRead::NotText: throw ERegistryException(FillPlaceholder("Invalid data type for '%s'", item));
         case RegistryRead::Failed: break;
     }
-    throw ERegistryException(Fmt("Failed to get data for '%s'", item));
+    throw ERegistryException(FillPlaceholder("Failed to get data for '%s'", item));
 }
 
 void TKvRegistryStore::WriteString(const std::string& section, const std::string& item, const std::string& value) {
@@ -98,16 +71,18 @@ void TKvRegistryStore::WriteString(const std::string& section, const std::string
     HKEY base = BaseFor(section, relative);
     RegistryKey key;
     if (!base || key.Create(base, relative, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-        throw ERegistryException(Fmt("Failed to create key %s", section));
+        throw ERegistryException(FillPlaceholder("Failed to create key %s", section));
     if (!key.WriteString(item, value))
-        throw ERegistryException(Fmt("Failed to set data for '%s'", item));
+        throw ERegistryException(FillPlaceholder("Failed to set data for '%s'", item));
 }
 
 void TKvRegistryStore::EraseSection(const std::string& section) {
     std::string relative;
     HKEY base = BaseFor(section, relative);
     if (!base || relative.empty()) return;
-    DeleteKeyTree(base, relative);
+    // An erase reports nothing: a key that cannot go (one of its sub-keys
+    // stayed, or access is refused) stays as it is, and so do the keys above it.
+    RegistryKey::DeleteTree(base, relative);
 }
 
 }  // namespace kv

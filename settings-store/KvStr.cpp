@@ -27,4 +27,12 @@ bool StrStPos(const std::string& s, const std::string& sub, size_t& pos) {
     return true;
 }
 
+std::string FillPlaceholder(const std::string& text, const std::string& value) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd'))
+            return text.substr(0, i) + value + text.substr(i + 2);
+    }
+    return text;
+}
+
 }  // namespace kv

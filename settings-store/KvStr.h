@@ -1,6 +1,6 @@
-// Character and substring primitives the date-mask rewriting uses. Positions
-// are 0-based. No Windows here; the strings grow as needed, so an insertion
-// never runs past a buffer.
+// Character and substring primitives: those the date-mask rewriting uses, and
+// the filling of a message's placeholder. Positions are 0-based. No Windows
+// here; the strings grow as needed, so an insertion never runs past a buffer.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +16,9 @@ std::string& StrChInsert(std::string& s, char ch, size_t pos);
 bool StrChPos(const std::string& s, char ch, size_t& pos);
 // The start of the first `sub` in `s`; false when either is empty or there is none.
 bool StrStPos(const std::string& s, const std::string& sub, size_t& pos);
+
+// `text` with its first "%s" or "%d" replaced by `value`. Message texts are
+// data, so they are never used as a printf format.
+std::string FillPlaceholder(const std::string& text, const std::string& value);
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 
 #include "DisplaySettingsRegistry.h"
 #include "Globals.h"
+#include "ScopeGuards.h"
 #include "SettingsSave.h"
 #include "SysUtils.h"
 #include "WideText.h"
@@ -430,22 +431,24 @@ void ShowSelection(TListBox& box, const PageListBox& state, int top, size_t fres
 }  // namespace
 
 void WriteListBox(TListBox& box, const PageListBox& state) {
-    TStringList& items = box.Items();
-    items.BeginUpdate();
-    items.Clear();
-    for (const auto& item : state.Items) items.Add(item);
-    items.EndUpdate();
+    {
+        TStringList& items = box.Items();
+        const velfw::UpdateBracket update(items);
+        items.Clear();
+        for (const auto& item : state.Items) items.Add(item);
+    }
     ShowSelection(box, state, 0, 0);
 }
 
 void ShowListEdit(TListBox& box, const PageListBox& after, const std::vector<size_t>& deleted, size_t appended) {
     const int top = box.TopIndex();
-    TStringList& items = box.Items();
-    items.BeginUpdate();
-    for (size_t index : deleted) items.Delete(static_cast<int>(index));
-    for (size_t i = after.Items.size() - std::min(appended, after.Items.size()); i < after.Items.size(); ++i)
-        items.Add(after.Items[i]);
-    items.EndUpdate();
+    {
+        TStringList& items = box.Items();
+        const velfw::UpdateBracket update(items);
+        for (size_t index : deleted) items.Delete(static_cast<int>(index));
+        for (size_t i = after.Items.size() - std::min(appended, after.Items.size()); i < after.Items.size(); ++i)
+            items.Add(after.Items[i]);
+    }
     ShowSelection(box, after, top, appended);
 }
 

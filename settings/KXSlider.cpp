@@ -213,9 +213,7 @@ void TKxCustomSlider::PaintControl(TCanvas& canvas, bool paintedCopy) {
     if ((options & soShowFocus) && Focused() && !designing) {
         RECT focus = GetSliderRect();
         ::InflateRect(&focus, -2, -2);
-        ::SetTextColor(canvas.Handle(), RGB(0, 0, 0));
-        ::SetBkColor(canvas.Handle(), RGB(255, 255, 255));
-        ::DrawFocusRect(canvas.Handle(), &focus);
+        canvas.DrawFocusRect(focus);
     }
     if (options & soShowPoints) {
         if (OnDrawPoints) OnDrawPoints(this);

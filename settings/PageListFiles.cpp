@@ -36,8 +36,6 @@ EntryKind EntryKindOf(DWORD attributes) {
 
 namespace {
 
-std::u8string NoBackslash(const std::u8string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
-
 std::wstring Wide(const std::u8string& path) { return velfw::ExtendedLengthPath(velfw::Utf8ToWide(path)); }
 
 uint64_t Joined(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }

@@ -30,6 +30,8 @@ bool ClearFolder(IPageListFiles& files, const std::u8string& folder) {
     return cleared;
 }
 
+std::u8string NoBackslash(const std::u8string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
+
 namespace {
 
 constexpr const char8_t* kCommitMarkName = u8"committed";
@@ -37,8 +39,6 @@ constexpr const char8_t* kCommitMarkName = u8"committed";
 std::u8string BesideFolder(const std::u8string& windowFolder, const char8_t* suffix) {
     return velfw::ExcludeTrailingBackslash(windowFolder) + suffix + u8"\\";
 }
-
-std::u8string NoBackslash(const std::u8string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
 
 // What a UTF-8 path counts against the path limit: UTF-16 units.
 size_t PathUnits(const std::u8string& utf8) {

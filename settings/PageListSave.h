@@ -115,6 +115,9 @@ public:
 // A folder that does not exist is clear.
 bool ClearFolder(IPageListFiles& files, const std::u8string& folder);
 
+// A folder as the system and the messages name it: without its closing backslash.
+std::u8string NoBackslash(const std::u8string& folder);
+
 // N and O of a window folder (see above), and the commit mark C.
 std::u8string StagingFolder(const std::u8string& windowFolder);
 std::u8string AsideFolder(const std::u8string& windowFolder);

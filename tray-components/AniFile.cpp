@@ -9,6 +9,7 @@
 #include "KxGraph.h"
 #include "KxUtils.h"
 #include "LibraryErrors.h"
+#include "ScopeGuards.h"
 
 namespace kx {
 
@@ -97,15 +98,9 @@ void TAnimatedCursorImage::AssignTo(velfw::TPersistent& dest) const {
         return;
     }
     if (auto* list = dynamic_cast<TIconList*>(&dest)) {
-        list->BeginUpdate();
-        try {
-            list->Clear();
-            for (const AniFrame& f : cursor_.frames) list->AddIcon(&IconOf(f));
-        } catch (...) {
-            list->EndUpdate();
-            throw;
-        }
-        list->EndUpdate();
+        const velfw::UpdateBracket update(*list);
+        list->Clear();
+        for (const AniFrame& f : cursor_.frames) list->AddIcon(&IconOf(f));
         return;
     }
     velfw::TPersistent::AssignTo(dest);

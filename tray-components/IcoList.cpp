@@ -1,6 +1,7 @@
 #include "IcoList.h"
 
 #include "IconListFormat.h"
+#include "ScopeGuards.h"
 
 namespace kx {
 
@@ -9,18 +10,6 @@ using velfw::TIcon;
 TIconList::~TIconList() {
     OnChange = nullptr;
     Clear();
-}
-
-template <typename F>
-void TIconList::Updating(F&& step) {
-    BeginUpdate();
-    try {
-        step();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
 }
 
 void TIconList::EndUpdate() {
@@ -51,13 +40,12 @@ void TIconList::InsertOwned(int index, std::unique_ptr<TIcon> icon) {
 
 void TIconList::SetIcon(int index, const TIcon* icon) {
     CheckIndex(index, Count());
-    Updating([&] {
-        if (index == Count()) InsertOwned(index, std::make_unique<TIcon>());
-        auto& slot = icons_[static_cast<size_t>(index)];
-        if (!slot) slot = Own(std::make_unique<TIcon>());
-        if (icon) slot->Assign(*icon);
-        else slot->Clear();
-    });
+    const velfw::UpdateBracket update(*this);
+    if (index == Count()) InsertOwned(index, std::make_unique<TIcon>());
+    auto& slot = icons_[static_cast<size_t>(index)];
+    if (!slot) slot = Own(std::make_unique<TIcon>());
+    if (icon) slot->Assign(*icon);
+    else slot->Clear();
 }
 
 int TIconList::AddIcon(const TIcon* icon) {
@@ -96,9 +84,8 @@ void TIconList::Delete(int index) {
 }
 
 void TIconList::Clear() {
-    Updating([&] {
-        for (int i = Count() - 1; i >= 0; --i) Delete(i);
-    });
+    const velfw::UpdateBracket update(*this);
+    for (int i = Count() - 1; i >= 0; --i) Delete(i);
 }
 
 void TIconList::Exchange(int index1, int index2) {
@@ -126,31 +113,28 @@ int TIconList::IndexOf(const TIcon* icon) const {
 void TIconList::Assign(const velfw::TPersistent& source) {
     if (&source == this) return;
     if (auto* list = dynamic_cast<const TIconList*>(&source)) {
-        Updating([&] {
-            Clear();
-            for (const auto& icon : list->icons_) AddIcon(icon.get());
-        });
+        const velfw::UpdateBracket update(*this);
+        Clear();
+        for (const auto& icon : list->icons_) AddIcon(icon.get());
     } else if (auto* icon = dynamic_cast<const TIcon*>(&source)) {
-        Updating([&] {
-            Clear();
-            AddIcon(icon);
-        });
+        const velfw::UpdateBracket update(*this);
+        Clear();
+        AddIcon(icon);
     } else {
         AssignError(source);
     }
 }
 
 void TIconList::LoadFromStream(velfw::TStream& stream) {
-    Updating([&] {
-        Clear();
-        ReadIconListStream(stream, [&](std::vector<uint8_t>&& bytes) {
-            std::unique_ptr<TIcon> icon;
-            if (!bytes.empty()) {
-                icon = std::make_unique<TIcon>();
-                icon->LoadFromBytes(std::move(bytes));
-            }
-            InsertOwned(Count(), std::move(icon));
-        });
+    const velfw::UpdateBracket update(*this);
+    Clear();
+    ReadIconListStream(stream, [&](std::vector<uint8_t>&& bytes) {
+        std::unique_ptr<TIcon> icon;
+        if (!bytes.empty()) {
+            icon = std::make_unique<TIcon>();
+            icon->LoadFromBytes(std::move(bytes));
+        }
+        InsertOwned(Count(), std::move(icon));
     });
 }
 

@@ -54,8 +54,6 @@ private:
     void CheckIndex(int index, int limit) const;
     std::unique_ptr<velfw::TIcon> Own(std::unique_ptr<velfw::TIcon> icon);
     void InsertOwned(int index, std::unique_ptr<velfw::TIcon> icon);
-    template <typename F>
-    void Updating(F&& step);
 
     std::vector<std::unique_ptr<velfw::TIcon>> icons_;
     int updateCount_ = 0;

@@ -256,8 +256,7 @@ bool TKxPopupMenu::WMMeasureItem(TMenuItem* item, MEASUREITEMSTRUCT& request) {
     request.itemData = reinterpret_cast<ULONG_PTR>(item);
     velfw::WindowDc screen(nullptr);
     if (!screen) return true;
-    canvas_.SetHandle(screen.get());
-    const velfw::ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+    const velfw::CanvasBinding bound(canvas_, screen.get());
     SetMenuFont(item->Default());
     TColor color = canvas_.Brush().Color();
     velfw::TGraphic* graphic = nullptr;
@@ -280,8 +279,7 @@ bool TKxPopupMenu::WMDrawItem(TMenuItem* item, DRAWITEMSTRUCT& request) {
     request.itemData = reinterpret_cast<ULONG_PTR>(item);
     HDC dc = request.hDC;
     const velfw::SavedDc saved(dc);
-    canvas_.SetHandle(dc);
-    const velfw::ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+    const velfw::CanvasBinding bound(canvas_, dc);
     const TMenuOwnerDrawState state = request.itemState & 0xFF;
     const bool topLevel = IsTopLevel(item);
     const int margin = static_cast<int>(std::min<uint32_t>(LeftMargin, INT32_MAX - 1));
@@ -380,8 +378,9 @@ struct ItemPainter {
         if (asDisabled && bitmap.Monochrome()) {
             // Stamps the brush where the bitmap is black.
             constexpr DWORD kStampBrush = 0xE20746;
-            const COLORREF text = ::SetTextColor(dc, RGB(255, 255, 255));
-            const COLORREF back = ::SetBkColor(dc, RGB(0, 0, 0));
+            const velfw::SavedDc colours(dc);
+            ::SetTextColor(dc, RGB(255, 255, 255));
+            ::SetBkColor(dc, RGB(0, 0, 0));
             auto stamp = [&](int sx, int sy, TColor color) {
                 velfw::UniqueGdiObject brush(::CreateSolidBrush(velfw::ColorToRGB(color)));
                 velfw::SelectedObject selected(dc, brush.get());
@@ -389,18 +388,15 @@ struct ItemPainter {
             };
             if (emboss) stamp(x + 1, y + 1, velfw::clBtnHighlight);
             stamp(x, y, Shadow());
-            ::SetTextColor(dc, text);
-            ::SetBkColor(dc, back);
         } else if (asDisabled) {
             auto image = BuildDisabledImage(bitmap, velfw::clBlack, velfw::clMenu, velfw::clBtnHighlight, Shadow(),
                                             emboss);
             if (image) PaintBitmapTransparent(canvas, x, y, *image, velfw::clMenu);
         } else if (bitmap.Monochrome() && !loweredBox) {
-            const COLORREF text = ::SetTextColor(dc, velfw::ColorToRGB(canvas.Font().Color()));
-            const COLORREF back = ::SetBkColor(dc, velfw::ColorToRGB(canvas.Brush().Color()));
+            const velfw::SavedDc colours(dc);
+            ::SetTextColor(dc, velfw::ColorToRGB(canvas.Font().Color()));
+            ::SetBkColor(dc, velfw::ColorToRGB(canvas.Brush().Color()));
             ::BitBlt(dc, x, y, w, h, bitmap.Canvas().Handle(), 0, 0, SRCCOPY);
-            ::SetTextColor(dc, text);
-            ::SetBkColor(dc, back);
         } else {
             PaintBitmapTransparent(canvas, x, y, bitmap, bitmap.TransparentColor() & ~kPaletteRelative);
         }

@@ -56,10 +56,12 @@ void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src,
     ::SetMapMode(src, ::GetMapMode(dst));
     ::SetMapMode(source.dc(), ::GetMapMode(dst));
     ::BitBlt(source.dc(), 0, 0, srcW, srcH, src, srcX, srcY, SRCCOPY);
-    // Colour to monochrome: pixels of the background colour become 1.
-    const COLORREF back = ::SetBkColor(source.dc(), transparentColor | (palette ? kPaletteRelative : 0));
-    ::BitBlt(mask.dc(), 0, 0, srcW, srcH, source.dc(), 0, 0, SRCCOPY);
-    ::SetBkColor(source.dc(), back);
+    {
+        // Colour to monochrome: pixels of the background colour become 1.
+        const velfw::SavedDc colours(source.dc());
+        ::SetBkColor(source.dc(), transparentColor | (palette ? kPaletteRelative : 0));
+        ::BitBlt(mask.dc(), 0, 0, srcW, srcH, source.dc(), 0, 0, SRCCOPY);
+    }
     ::BitBlt(inverse.dc(), 0, 0, srcW, srcH, mask.dc(), 0, 0, NOTSRCCOPY);
     ::BitBlt(work.dc(), 0, 0, dstW, dstH, dst, dstX, dstY, SRCCOPY);
     // Work's default colours expand the masks: 0 to black, 1 to white.
@@ -190,23 +192,20 @@ void ReportUnsupported() {
 void* AllocZeroedBlock(int64_t size) {
     if (size <= 0) return nullptr;
     if (static_cast<uint64_t>(size) > SIZE_MAX) throw velfw::EOutOfMemory();
-    HGLOBAL block = ::GlobalAlloc(kBlockFlags | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
+    velfw::UniqueGlobalMemory block(::GlobalAlloc(kBlockFlags | GMEM_ZEROINIT, static_cast<SIZE_T>(size)));
     if (!block) throw velfw::EOutOfMemory();
-    void* p = ::GlobalLock(block);
-    if (!p) {
-        ::GlobalFree(block);
-        throw velfw::EOutOfMemory();
-    }
-    return p;
+    velfw::LockedGlobal at(block.get());
+    if (!at) throw velfw::EOutOfMemory();
+    // The caller holds the block, locked, by its address until ReleaseBlock.
+    block.release();
+    return at.release();
 }
 
 void ReleaseBlock(void*& p) {
     if (!p) return;
-    HGLOBAL block = ::GlobalHandle(p);
-    if (block) {
-        ::GlobalUnlock(block);
-        ::GlobalFree(block);
-    }
+    const velfw::UniqueGlobalMemory block(::GlobalHandle(p));
+    // Unlocked before the block is freed.
+    const velfw::LockedGlobal at(block.get(), p);
     p = nullptr;
 }
 

@@ -65,12 +65,13 @@ TForm1::TForm1(velfw::TComponent* owner) : velfw::TForm(owner) {
     // A program built without the tray images (a test) simply has none.
     if (::FindResourceA(instance, "MAINICON", MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */))
         KxTrayIcon1->Icon().LoadFromResourceName(instance, "MAINICON");
-    // The animation's frames, read as one property: one change at the end.
-    KxTrayIcon1->Icons().BeginUpdate();
-    for (const char* frame : kTrayFrames)
-        if (::FindResourceA(instance, frame, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */))
-            KxTrayIcon1->Icons().AddFromResource(instance, frame);
-    KxTrayIcon1->Icons().EndUpdate();
+    {
+        // The animation's frames, read as one property: one change at the end.
+        const velfw::UpdateBracket update(KxTrayIcon1->Icons());
+        for (const char* frame : kTrayFrames)
+            if (::FindResourceA(instance, frame, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */))
+                KxTrayIcon1->Icons().AddFromResource(instance, frame);
+    }
     KxTrayIcon1->SetInterval(3000);
     KxTrayIcon1->SetPopupMenu(KxPopupMenu1);
     KxTrayIcon1->OnDblClick = [this](velfw::TObject* s) { LaunchKAVI1Click(s); };

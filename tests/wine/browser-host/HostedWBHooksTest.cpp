@@ -238,13 +238,15 @@ TEST_F(HostedWBHooks, AnOpenRequestNavigatesInPlace) {
     client.Initiate(wb->HiddenWindow(), "IExplore", "WWW_OpenURL");
     ASSERT_EQ(client.Acks.size(), 1u);
     client.Acks.clear();
-    HGLOBAL mem = client.Execute(wb->Handle(), "\"http://127.0.0.1:1/opened.htm\",,-1,0,,,,");
-    ASSERT_TRUE(PumpUntil([&] { return !client.Acks.empty(); }, 5000));
-    UINT_PTR status = 0, memory = 0;
-    DdeClient::UnpackExecuteAck(client.Acks[0].lParam, status, memory);
-    EXPECT_EQ(status, 0x8000u);
-    EXPECT_EQ(memory, reinterpret_cast<UINT_PTR>(mem));
-    ::GlobalFree(mem);
+    {
+        const velfw::UniqueGlobalMemory mem =
+            client.Execute(wb->Handle(), "\"http://127.0.0.1:1/opened.htm\",,-1,0,,,,");
+        ASSERT_TRUE(PumpUntil([&] { return !client.Acks.empty(); }, 5000));
+        UINT_PTR status = 0, memory = 0;
+        DdeClient::UnpackExecuteAck(client.Acks[0].lParam, status, memory);
+        EXPECT_EQ(status, 0x8000u);
+        EXPECT_EQ(memory, reinterpret_cast<UINT_PTR>(mem.get()));
+    }
     PumpUntil([&] { return !urls.empty(); }, 3000);
     EXPECT_EQ(urls, std::vector<std::string>{"http://127.0.0.1:1/opened.htm"});
 

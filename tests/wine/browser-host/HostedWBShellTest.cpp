@@ -209,17 +209,16 @@ TEST_F(ShellHooks, ExecuteAnswersAndNavigatesInPlace) {
     DdeClient client;
     auto execute = [&](const std::string& command) {
         client.Acks.clear();
-        HGLOBAL mem = client.Execute(control->Handle(), command);
+        const velfw::UniqueGlobalMemory mem = client.Execute(control->Handle(), command);
         Pump();
         UINT_PTR status = 0xFFFF, memory = 0;
         if (client.Acks.size() == 1) {
             EXPECT_EQ(client.Acks[0].server, control->Handle());
             DdeClient::UnpackExecuteAck(client.Acks[0].lParam, status, memory);
-            EXPECT_EQ(memory, reinterpret_cast<UINT_PTR>(mem));
+            EXPECT_EQ(memory, reinterpret_cast<UINT_PTR>(mem.get()));
         } else {
             ADD_FAILURE() << "no single answer to " << command;
         }
-        ::GlobalFree(mem);
         return status;
     };
 
@@ -314,7 +313,7 @@ TEST_F(ShellHooks, OnlyTheAcknowledgedClientIsServed) {
     auto talk = [&](DdeClient& client) {
         client.Acks.clear();
         client.Terminates.clear();
-        HGLOBAL mem = client.Execute(control->Handle(), command);
+        const velfw::UniqueGlobalMemory mem = client.Execute(control->Handle(), command);
         Pump();
         ::PostMessageA(control->Handle(), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(client.Handle()), 0);
         Pump();
@@ -323,7 +322,6 @@ TEST_F(ShellHooks, OnlyTheAcknowledgedClientIsServed) {
             UINT_PTR status = 0, memory = 0;
             DdeClient::UnpackExecuteAck(ack.lParam, status, memory);
         }
-        ::GlobalFree(mem);
         return std::make_pair(acks, client.Terminates.size());
     };
     for (DdeClient* other : {&stranger, &refused}) {

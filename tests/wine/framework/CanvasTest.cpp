@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "DibBitmap.h"
 #include "Graphics.h"
@@ -148,4 +149,42 @@ TEST(Canvas, DrawTextMeasuresWithCalcRect) {
     EXPECT_EQ(height, calc.bottom);
     EXPECT_GE(calc.bottom, 2 * c.TextHeight("x") - 1);
     EXPECT_GT(calc.right, 0);
+}
+
+TEST(Canvas, ABindingDrawsOnItsDcForTheScopeAndLeavesNoneAfterIt) {
+    DibBitmap dib;
+    ASSERT_TRUE(dib.Create(4, 4, 32));
+    for (const bool fails : {false, true}) {
+        TCanvas canvas;
+        try {
+            const CanvasBinding bound(canvas, dib.Canvas().Handle());
+            EXPECT_EQ(canvas.Handle(), dib.Canvas().Handle());
+            canvas.FillRect(RECT{0, 0, 4, 4}, fails ? clRed : clBlue);
+            if (fails) throw std::runtime_error("drawing failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(BitsPixel(dib, 3, 3), fails ? clRed : clBlue);
+        EXPECT_EQ(canvas.Handle(), nullptr) << (fails ? "unwound" : "ended");
+    }
+}
+
+TEST(Canvas, TheFocusRectangleIsDottedAndLeavesItsColoursInTheDc) {
+    DibBitmap dib;
+    TCanvas& canvas = WhiteDib(dib, 12, 12);
+    ::SetTextColor(canvas.Handle(), RGB(200, 0, 0));
+    ::SetBkColor(canvas.Handle(), RGB(0, 0, 200));
+    const RECT focus{2, 2, 10, 10};
+    canvas.DrawFocusRect(focus);
+    // What a control draws after its focus rectangle is drawn in these.
+    EXPECT_EQ(::GetTextColor(canvas.Handle()), RGB(0, 0, 0));
+    EXPECT_EQ(::GetBkColor(canvas.Handle()), RGB(255, 255, 255));
+    const int black = CountPixels(dib, focus, clBlack);
+    EXPECT_EQ(black + CountPixels(dib, focus, clWhite), 8 * 8) << "black dots on the white, nothing else";
+    const int outline = 4 * 8 - 4;
+    EXPECT_GT(black, outline / 4) << "dotted";
+    EXPECT_LT(black, outline) << "dotted, not solid";
+    EXPECT_EQ(CountPixels(dib, RECT{3, 3, 9, 9}, clWhite), 6 * 6) << "nothing inside";
+    // Drawn again, the dots invert back.
+    canvas.DrawFocusRect(focus);
+    EXPECT_EQ(CountPixels(dib, RECT{0, 0, 12, 12}, clWhite), 12 * 12);
 }

@@ -40,16 +40,16 @@ public:
         ::GlobalDeleteAtom(t);
     }
 
-    // Posts an execute request with `command` to `server`; the memory goes
-    // back to the client with the answer.
-    HGLOBAL Execute(HWND server, const std::string& command) {
-        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, command.size() + 1);
+    // Posts an execute request with `command` to `server`; the memory comes
+    // back to the client with the answer and is freed when its owner goes.
+    velfw::UniqueGlobalMemory Execute(HWND server, const std::string& command) {
+        velfw::UniqueGlobalMemory mem(::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, command.size() + 1));
         {
-            const velfw::LockedGlobal at(mem);
+            const velfw::LockedGlobal at(mem.get());
             if (at) memcpy(at.get(), command.c_str(), command.size() + 1);
         }
         ::PostMessageA(server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(Handle()),
-                       ::PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(mem)));
+                       ::PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(mem.get())));
         return mem;
     }
 

@@ -25,12 +25,7 @@ bool ReadRegistryTree(HKEY root, const std::string& key, RegistryTree& tree) {
         tree.values[std::string(name, nameLen)] = {type, bytes};
     }
     std::vector<std::string> subkeys;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD len = sizeof name;
-        if (::RegEnumKeyExA(k, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        subkeys.emplace_back(name, len);
-    }
+    opened.SubKeyNames(subkeys);
     opened.Close();
     for (const std::string& sub : subkeys) ReadRegistryTree(root, key + "\\" + sub, tree.keys[sub]);
     return true;

@@ -88,19 +88,7 @@ std::string ReadFileBytes(const std::string& path) {
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void DeleteRegTree(HKEY root, const std::string& key) {
-    velfw::RegistryKey k;
-    if (k.Open(root, key, KEY_ALL_ACCESS) == ERROR_SUCCESS) {
-        char name[512];
-        while (true) {
-            DWORD len = sizeof name;
-            if (::RegEnumKeyExA(k.Get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            DeleteRegTree(k.Get(), name);
-        }
-        k.Close();
-    }
-    ::RegDeleteKeyA(root, key.c_str());
-}
+void DeleteRegTree(HKEY root, const std::string& key) { velfw::RegistryKey::DeleteTree(root, key); }
 
 bool SetRegString(HKEY root, const std::string& key, const std::string& name, const std::string& value, DWORD type) {
     velfw::RegistryKey k;

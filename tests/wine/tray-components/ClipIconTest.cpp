@@ -59,17 +59,19 @@ protected:
 
     // Puts raw bytes on the clipboard as a "Kx Icon".
     void PutBlock(const Bytes& bytes) {
-        ASSERT_TRUE(::OpenClipboard(owner_));
+        const velfw::OpenedClipboard clipboard(owner_);
+        ASSERT_TRUE(clipboard);
         ::EmptyClipboard();
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-        ASSERT_NE(block, nullptr);
+        velfw::UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
+        ASSERT_TRUE(block);
         {
-            const velfw::LockedGlobal at(block);
+            const velfw::LockedGlobal at(block.get());
             ASSERT_TRUE(at);
             std::memcpy(at.get(), bytes.data(), bytes.size());
         }
-        EXPECT_NE(::SetClipboardData(kx::IconClipboardFormat, block), nullptr);
-        ::CloseClipboard();
+        // The clipboard owns the block once it has taken it.
+        if (::SetClipboardData(kx::IconClipboardFormat, block.get())) block.release();
+        else ADD_FAILURE() << "the clipboard refused the block";
     }
 
     HWND owner_ = nullptr;

@@ -174,8 +174,11 @@ TEST(TransparentDraw, ZeroedBlocks) {
     void* p = kx::AllocZeroedBlock(64);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(kx::SameBytes(p, std::string(64, '\0').data(), 64));
+    HGLOBAL block = ::GlobalHandle(p);
+    EXPECT_EQ(::GlobalFlags(block) & GMEM_LOCKCOUNT, 1u) << "locked while the caller holds it";
     kx::ReleaseBlock(p);
     EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(::GlobalFlags(block), static_cast<UINT>(GMEM_INVALID_HANDLE)) << "freed";
     EXPECT_THROW(kx::AllocZeroedBlock(int64_t{1} << 62), Exception);
 }
 
