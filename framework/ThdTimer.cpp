@@ -1,5 +1,8 @@
 #include "ThdTimer.h"
 
+#include <atomic>
+#include <utility>
+
 namespace velfw {
 
 namespace {
@@ -7,94 +10,31 @@ namespace {
 const char kTimerWindowClass[] = "TThreadedTimerWindow";
 constexpr UINT kTickMessage = WM_APP + 0x105;
 
-const int kPriorities[] = {THREAD_PRIORITY_IDLE,   THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
-                           THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
-                           THREAD_PRIORITY_TIME_CRITICAL};
-
 }  // namespace
 
-// ---- TTimerThread
+// ---- the worker
 
-TTimerThread::TTimerThread(TThreadedTimer* owner) : owner_(owner) {
-    stopEvent_.reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    runGate_.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!stopEvent_ || !runGate_) throw Exception("Cannot create the timer's events");
-    DWORD id = 0;
-    thread_.reset(::CreateThread(nullptr, 0, ThreadEntry, this, 0, &id));
-    if (!thread_) throw Exception("Cannot create the timer thread");
-}
+// Waits Interval and, when the time runs out, hands the tick to the main
+// thread and waits until it has run. The base's wake event is its stop
+// event: Wake restarts the wait without a tick.
+class TThreadedTimer::TTimerThread final : public TThread {
+public:
+    explicit TTimerThread(TThreadedTimer* owner) : TThread(true), owner_(owner) { Start(); }
+    ~TTimerThread() override { Join(); }
 
-TTimerThread::~TTimerThread() {
-    if (thread_) {
-        Terminate();
-        ::SetEvent(stopEvent_.get());
-        Resume();
-        WaitFor();
+    std::atomic<uint32_t> Interval{1000};
+
+protected:
+    void Execute() override {
+        while (!Terminated())
+            if (Sleep(Interval.load())) owner_->HandOver();
     }
-}
 
-DWORD WINAPI TTimerThread::ThreadEntry(void* self) {
-    try {
-        static_cast<TTimerThread*>(self)->Execute();
-    } catch (...) {
-        // Nothing may leave a thread entry.
-    }
-    return 0;
-}
+private:
+    TThreadedTimer* owner_;
+};
 
-void TTimerThread::Execute() {
-    // One wait per tick while the timer runs: every wait is a round trip to
-    // the Wine server, and the timer runs for hours. The gate is waited on
-    // only while suspended; the flag is set before the gate closes and
-    // cleared before it opens, so a stale look at either is caught by the
-    // next turn of the loop.
-    while (!terminated_) {
-        if (suspended_) {
-            if (::WaitForSingleObject(runGate_.get(), INFINITE) != WAIT_OBJECT_0) return;
-            continue;
-        }
-        DWORD r = ::WaitForSingleObject(stopEvent_.get(), Interval.load());
-        // A tick only when the wait ran out while the timer was still on.
-        if (r == WAIT_TIMEOUT && !terminated_ && !suspended_) owner_->HandOver();
-    }
-}
-
-void TTimerThread::Resume() {
-    suspended_ = false;
-    ::SetEvent(runGate_.get());
-}
-
-void TTimerThread::Suspend() {
-    suspended_ = true;
-    ::ResetEvent(runGate_.get());
-    // Wakes a waiting worker so that it parks on the gate at once.
-    ::SetEvent(stopEvent_.get());
-}
-
-void TTimerThread::WaitFor() {
-    HANDLE h = thread_.get();
-    for (;;) {
-        DWORD r = ::MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (r != WAIT_OBJECT_0 + 1) break;
-        // Serves only the messages other threads send (the hand-over), none of
-        // the posted ones.
-        MSG msg;
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
-TThreadPriority TTimerThread::Priority() const {
-    int p = ::GetThreadPriority(thread_.get());
-    for (size_t i = 0; i < sizeof kPriorities / sizeof kPriorities[0]; ++i)
-        if (kPriorities[i] == p) return static_cast<TThreadPriority>(i);
-    return TThreadPriority::tpNormal;
-}
-
-void TTimerThread::SetPriority(TThreadPriority priority) {
-    ::SetThreadPriority(thread_.get(), kPriorities[static_cast<int>(priority)]);
-}
-
-// ---- TThreadedTimer
+// ---- the timer
 
 TThreadedTimer::TThreadedTimer(TComponent* owner) : TComponent(owner) {
     // A sent message is served by any message retrieval of the main thread,
@@ -106,23 +46,17 @@ TThreadedTimer::TThreadedTimer(TComponent* owner) : TComponent(owner) {
         return true;
     };
     window_ = std::make_unique<TUtilityWindow>(kTimerWindowClass, TUtilityWindowKind::MessageOnly, tick);
-    thread_ = new TTimerThread(this);
+    thread_ = std::make_unique<TTimerThread>(this);
 }
 
 TThreadedTimer::~TThreadedTimer() {
     enabled_ = false;  // the field only: a hand-over still in progress then does nothing
+    life_.End();
     thread_->Terminate();
-    ::SetEvent(thread_->StopEvent());
-    thread_->Resume();
     // Freed from inside its own tick: the worker is blocked in the hand-over
     // until this handler returns, so let it go now rather than wait for it.
-    if (destroyedFlag_) {
-        *destroyedFlag_ = true;
-        if (::InSendMessage()) ::ReplyMessage(0);
-    }
-    thread_->WaitFor();
-    delete thread_;
-    thread_ = nullptr;
+    if (inTick_ && ::InSendMessage()) ::ReplyMessage(0);
+    thread_.reset();  // joins the worker, serving a hand-over in progress
 }
 
 void TThreadedTimer::HandOver() {
@@ -131,34 +65,41 @@ void TThreadedTimer::HandOver() {
 
 void TThreadedTimer::DoTimer() {
     if (!enabled_ || !OnTimer || IsDestroying()) return;
-    bool destroyed = false;
-    destroyedFlag_ = &destroyed;
+    const LifeMark::Watch watch = life_.Watched();
+    const bool outer = std::exchange(inTick_, true);
     TNotifyEvent handler = OnTimer;  // a copy: the handler may free the timer, and OnTimer with it
     try {
         handler(this);
     } catch (...) {
         // A failing handler does not stop the timer.
     }
-    if (!destroyed) destroyedFlag_ = nullptr;
+    if (watch.Alive()) inTick_ = outer;
 }
 
-void TThreadedTimer::SetEnabled(bool value) {
+uint32_t TThreadedTimer::Interval() const { return thread_->Interval; }
+
+void TThreadedTimer::SetEnabled(bool value) noexcept {
     if (value == enabled_) return;
     enabled_ = value;
     if (!value) {
         thread_->Suspend();
     } else if (thread_->Interval > 0 || AllowZero) {
-        ::SetEvent(thread_->StopEvent());
+        // Restarts the wait: the first tick comes a whole interval from now.
+        thread_->Wake();
         thread_->Resume();
     }
 }
 
-void TThreadedTimer::SetInterval(uint32_t value) {
+void TThreadedTimer::SetInterval(uint32_t value) noexcept {
     if (value == thread_->Interval) return;
     bool was = enabled_;
     SetEnabled(false);
     thread_->Interval = value;
     SetEnabled(was);
 }
+
+TThreadPriority TThreadedTimer::ThreadPriority() const { return thread_->Priority(); }
+
+void TThreadedTimer::SetThreadPriority(TThreadPriority value) { thread_->SetPriority(value); }
 
 }  // namespace velfw

@@ -5,54 +5,17 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 
 #include <memory>
 
 #include "Classes.h"
 #include "Controls.h"
+#include "ScopeGuards.h"
+#include "Threads.h"
 #include "UtilityWindow.h"
-#include "WinHandles.h"
 
 namespace velfw {
-
-enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
-
-class TThreadedTimer;
-
-// The worker: waits on StopEvent with Interval as the time-out and, when the
-// wait times out, hands the tick to the main thread and waits until it has run.
-class TTimerThread {
-public:
-    explicit TTimerThread(TThreadedTimer* owner);
-    ~TTimerThread();
-
-    std::atomic<uint32_t> Interval{1000};
-    HANDLE StopEvent() const { return stopEvent_.get(); }
-
-    // The off switch: the worker parks on a gate event between waits instead
-    // of being suspended wherever it happens to be.
-    void Resume();
-    void Suspend();
-    void Terminate() { terminated_ = true; }
-    // Waits until the worker has ended, still serving a hand-over in progress.
-    void WaitFor();
-
-    TThreadPriority Priority() const;
-    void SetPriority(TThreadPriority priority);
-
-private:
-    static DWORD WINAPI ThreadEntry(void* self);
-    void Execute();
-
-    TThreadedTimer* owner_;
-    UniqueKernelHandle stopEvent_;  // auto-reset: restarts the wait without a tick
-    UniqueKernelHandle runGate_;    // manual-reset: set while the worker may run
-    UniqueKernelHandle thread_;
-    std::atomic<bool> terminated_{false};
-    std::atomic<bool> suspended_{true};
-};
 
 class TThreadedTimer : public TComponent {
 public:
@@ -60,12 +23,12 @@ public:
     ~TThreadedTimer() override;
 
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value);
-    uint32_t Interval() const { return thread_->Interval; }
-    void SetInterval(uint32_t value);
+    void SetEnabled(bool value) noexcept;
+    uint32_t Interval() const;
+    void SetInterval(uint32_t value) noexcept;
     bool AllowZero = false;
-    TThreadPriority ThreadPriority() const { return thread_->Priority(); }
-    void SetThreadPriority(TThreadPriority value) { thread_->SetPriority(value); }
+    TThreadPriority ThreadPriority() const;
+    void SetThreadPriority(TThreadPriority value);
 
     TNotifyEvent OnTimer;
 
@@ -73,14 +36,18 @@ public:
     void DoTimer();
 
 private:
-    friend class TTimerThread;
+    // The worker, the timer's own: known to no other unit.
+    class TTimerThread;
+
     // Called by the worker: runs DoTimer on the main thread and returns after it.
     void HandOver();
 
-    TTimerThread* thread_ = nullptr;
-    bool enabled_ = false;
     std::unique_ptr<TUtilityWindow> window_;  // message-only window of the creating thread
-    bool* destroyedFlag_ = nullptr;  // set while OnTimer runs; told when the handler frees the timer
+    std::unique_ptr<TTimerThread> thread_;
+    bool enabled_ = false;
+    bool inTick_ = false;  // OnTimer runs: the worker waits in the hand-over until it returns
+    // Ended first when the timer is freed: a handler that frees it is told so.
+    LifeMark life_;
 };
 
 }  // namespace velfw

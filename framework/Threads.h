@@ -13,22 +13,27 @@
 
 namespace velfw {
 
+enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
 class TThread : public TObject {
 public:
     // Terminates and joins. A derived class whose Execute uses its own
     // members calls Join first in its destructor.
     ~TThread() override;
 
-    void Resume();
-    void Suspend();
+    void Resume() noexcept;
+    void Suspend() noexcept;
     bool Suspended() const { return suspended_; }
     // Asks the worker to end: every wait of it returns at once from now on.
-    void Terminate();
+    void Terminate() noexcept;
     bool Terminated() const { return terminated_; }
     // Ends the worker (terminating it) and waits for it. Idempotent.
     void Join();
     // Interrupts the worker's current wait (a changed interval, say).
-    void Wake() { ::SetEvent(wake_.get()); }
+    void Wake() noexcept { ::SetEvent(wake_.get()); }
+
+    TThreadPriority Priority() const;
+    void SetPriority(TThreadPriority priority);
 
 protected:
     // Nothing runs yet; the worker will be paused at its first wait when
@@ -40,9 +45,9 @@ protected:
     void Start();
     // Runs on the worker; catches nothing itself, the entry does.
     virtual void Execute() = 0;
-    // The worker's one wait: parks while paused, then waits `ms` (for ever
-    // when 0, until woken). True when the time ran out with the worker
-    // running and not terminated.
+    // The worker's one wait: parks while paused, then waits `ms` (INFINITE:
+    // until woken). True when the time ran out with the worker running and
+    // not terminated.
     bool Sleep(DWORD ms);
 
 private:

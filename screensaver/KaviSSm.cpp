@@ -99,12 +99,7 @@ TForm1::~TForm1() {
         velfw::Application->OnIdle = nullptr;
         velfw::Application->OnMessage = nullptr;
     }
-    try {
-        ThreadedTimer1->SetEnabled(false);
-    } catch (...) {
-        // Going away: the timer is freed with the form.
-    }
-    RestoreStartup();
+    StopShowing();
     // The browsers go before the panels that parent them.
     for (TPaneState& p : Panes) {
         p.Body.reset();
@@ -238,7 +233,6 @@ void TForm1::FormMouseMove(velfw::TObject*, velfw::TShiftState, int x, int y) {
 void TForm1::EndSaver() {
     // A key or a move already queued behind the first must not close twice.
     if (ending_) return;
-    ending_ = true;
     Close();
 }
 
@@ -269,18 +263,20 @@ void TForm1::EndOnInputToChild(const MSG& msg, bool& handled) {
 }
 
 void TForm1::FormClose(velfw::TObject*, velfw::TCloseAction& action) {
+    StopShowing();
+    action = velfw::TCloseAction::caFree;
+}
+
+void TForm1::StopShowing() {
+    if (ending_) return;
     ending_ = true;
-    ClearSaverFlag();
-    try {
-        ThreadedTimer1->SetEnabled(false);
-    } catch (...) {
-        // The form is freed now; the timer goes with it.
-    }
+    // The set-up may have failed before it told the system.
+    if (saverFlagSet_) SetScreenSaverRunning(false);
+    ThreadedTimer1->SetEnabled(false);
     InitialWindows.reset();
     CurrentWindows.reset();
     capture_.Release();
     cursor_.ShowAgain();
-    action = velfw::TCloseAction::caFree;
 }
 
 }  // namespace saver

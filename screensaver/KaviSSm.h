@@ -108,9 +108,9 @@ private:
     void TakeActivationBack();
     void SetUp();
     void StartupFailedEnd();
-    // Gives back what the set-up took; each part once.
-    void RestoreStartup();
-    void ClearSaverFlag();
+    // Ends the showing and gives back what the set-up took, once, whichever
+    // way the saver leaves: the close, the failed start, the form freed.
+    void StopShowing();
     void LogFailure(int pane, const std::string& prefix);
 
     std::unique_ptr<IPaneHost> host_;
@@ -119,7 +119,7 @@ private:
     velfw::CursorHider cursor_;
     velfw::MouseCapture capture_;
     bool saverFlagSet_ = false;
-    bool ending_ = false;
+    bool ending_ = false;  // the showing is stopped: later end requests do nothing
     bool activationOwed_ = false;
     uint32_t guardActedAt_ = 0;  // when the guard last dealt with a window
     bool firstPaint_ = true;

@@ -8,7 +8,7 @@
 //    failure here is reported in a box and ends the saver.
 // 3. FormPaint, the first time: a start that failed in FormCreate ends here,
 //    having taken nothing from the desktop.
-// Every way out gives back what was taken, each part once.
+// Every way out gives back what was taken through StopShowing, once.
 #include "KaviSSm.h"
 
 #include "DisplaySettingsRegistry.h"
@@ -131,25 +131,8 @@ void TForm1::SetUp() {
 
 void TForm1::StartupFailedEnd() {
     globals::StartupFailed = true;
-    try {
-        ThreadedTimer1->SetEnabled(false);
-    } catch (...) {
-        // The program ends now; a timer that would not stop goes with it.
-    }
-    RestoreStartup();
+    StopShowing();
     velfw::Application->Terminate();
-}
-
-void TForm1::ClearSaverFlag() {
-    if (!saverFlagSet_) return;
-    saverFlagSet_ = false;
-    SetScreenSaverRunning(false);
-}
-
-void TForm1::RestoreStartup() {
-    ClearSaverFlag();
-    capture_.Release();
-    cursor_.ShowAgain();
 }
 
 void TForm1::FormPaint(velfw::TObject*) {

@@ -77,10 +77,11 @@ TTimerThread::TTimerThread(bool createSuspended, HWND target, const std::atomic<
 }
 
 void TTimerThread::Execute() {
-    // Sleep parks while paused and, for an interval of 0, until woken: the
+    // An interval of 0 waits until woken (a new interval, the end): the
     // worker never spins, also not while the program ends.
     while (!Terminated()) {
-        if (!Sleep(interval_.load())) continue;
+        const uint16_t ms = interval_.load();
+        if (!Sleep(ms == 0 ? INFINITE : ms)) continue;
         if (!stepPosted_.exchange(true) && !::PostMessageA(target_, kAnimationStepMessage, 0, 0))
             stepPosted_ = false;
     }

@@ -47,6 +47,15 @@ int CursorCount() {
     return n - 1;
 }
 
+// Counts the times the saver flag is switched off; the system is told as well.
+struct FlagOffCounter {
+    int offs = 0;
+    ScopedSeam<decltype(saver::SetScreenSaverRunning)> seam{saver::SetScreenSaverRunning, [this](bool on) {
+        seam.Saved()(on);
+        offs += on ? 0 : 1;
+    }};
+};
+
 int g_closes = 0;
 LRESULT CALLBACK CountingWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CLOSE) ++g_closes;
@@ -349,25 +358,38 @@ TEST_F(SlideshowFormTest, UnreadablePageTimeFailsTheStartQuietly) {
 }
 
 TEST_F(SlideshowFormTest, MouseMoveEndsTheSaverOnceAndOnlyWhenClear) {
-    int flagOffs = 0;
-    const auto realFlag = saver::SetScreenSaverRunning;
-    ScopedSeam flag(saver::SetScreenSaverRunning, [&](bool on) {
-        realFlag(on);
-        flagOffs += on ? 0 : 1;
-    });
+    FlagOffCounter flag;
     StartShowing();
     form->LastMouseX = form->LastMouseY = -1;  // whatever the pointer did while the form came up
     auto move = [this](int x, int y) { form->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
     move(100, 100);
     move(103, 100);
     move(102, 150);
-    EXPECT_EQ(flagOffs, 0);
+    EXPECT_EQ(flag.offs, 0);
     move(103, 103);
-    EXPECT_EQ(flagOffs, 1);
+    EXPECT_EQ(flag.offs, 1);
     form->Perform(WM_KEYDOWN, 'A', 0);
     move(200, 200);
     form->Perform(WM_LBUTTONDOWN, 0, 0);
-    EXPECT_EQ(flagOffs, 1) << "the ending runs once";
+    EXPECT_EQ(flag.offs, 1) << "the ending runs once";
+}
+
+// Closed and then freed, or freed while it still shows (the program ended
+// another way): the desktop is given back, and the flag cleared once.
+TEST_F(SlideshowFormTest, EveryWayOutGivesTheDesktopBackOnce) {
+    FlagOffCounter flag;
+    for (const bool closed : {true, false}) {
+        flag.offs = 0;
+        StartShowing();
+        ASSERT_TRUE(SaverRunningFlag()) << closed;
+        if (closed) form->EndSaver();
+        form->Free();
+        form = nullptr;
+        EXPECT_EQ(flag.offs, 1) << closed;
+        EXPECT_FALSE(SaverRunningFlag()) << closed;
+        EXPECT_EQ(CursorCount(), cursorBefore) << closed;
+        EXPECT_EQ(::GetCapture(), nullptr) << closed;
+    }
 }
 
 TEST_F(SlideshowFormTest, HungErrorWindowCannotHoldTheSaverUp) {
