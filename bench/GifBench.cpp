@@ -28,7 +28,8 @@ Picture Make(const std::string& name, int width, int height, int bitCount,
     std::mt19937 rng(static_cast<unsigned>(width * 31 + height));
     Picture p{name, width, height, bitCount, Bytes(static_cast<size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.raster[static_cast<size_t>(y) * width + x] = pixel(x, y, rng) & ((1u << bitCount) - 1);
+        for (int x = 0; x < width; ++x)
+            p.raster[static_cast<size_t>(y) * width + x] = pixel(x, y, rng) & ((1u << bitCount) - 1);
     return p;
 }
 
@@ -63,8 +64,8 @@ int main() {
         Make("text 1-bit 1024x768", 1024, 768, 1,
              [](int x, int y, std::mt19937& r) { return unsigned((y % 12 < 8) && (x % 7 < 3) && r() % 3 != 0); }),
     };
-    std::printf("%-28s %9s %9s %7s | %9s %9s %7s | %9s %9s %7s\n", "image", "dec ours", "giflib", "ratio",
-                "enc ours", "giflib", "ratio", "bytes us", "giflib", "size");
+    std::printf("%-28s %9s %9s %7s | %9s %9s %7s | %9s %9s %7s\n", "image", "dec ours", "giflib", "ratio", "enc ours",
+                "giflib", "ratio", "bytes us", "giflib", "size");
     double decodeProduct = 1, encodeProduct = 1;
     int count = 0;
     for (const Picture& p : pictures) {

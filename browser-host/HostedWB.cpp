@@ -20,7 +20,8 @@ namespace {
 uint16_t g_savedFpuControlWord = 0x037F;
 bool g_oleStarted = false;
 
-const char kUserAgentKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform";
+const char kUserAgentKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform";
 const char kPageSetupKey[] = "Software\\Microsoft\\Internet Explorer\\PageSetup";
 
 // Result codes of the command target that the platform headers spell
@@ -77,8 +78,12 @@ public:
                         IOleInPlaceUIWindow* doc) override {
         return Call(S_FALSE, [&] { return host_->ShowUI(id, active, target, frame, doc); });
     }
-    STDMETHODIMP HideUI() override { return Call(S_FALSE, [&] { return host_->HideUI(); }); }
-    STDMETHODIMP UpdateUI() override { return Call(S_FALSE, [&] { return host_->UpdateUI(); }); }
+    STDMETHODIMP HideUI() override {
+        return Call(S_FALSE, [&] { return host_->HideUI(); });
+    }
+    STDMETHODIMP UpdateUI() override {
+        return Call(S_FALSE, [&] { return host_->UpdateUI(); });
+    }
     STDMETHODIMP EnableModeless(BOOL enable) override {
         return Call(S_FALSE, [&] { return host_->EnableModeless(enable); });
     }
@@ -119,10 +124,10 @@ public:
     // IDocHostShowUI
     STDMETHODIMP ShowMessage(HWND wnd, LPOLESTR text, LPOLESTR caption, DWORD type, LPOLESTR helpFile,
                              DWORD helpContext, LRESULT* result) override {
-        return Call(S_FALSE, [&] { return host_->ShowMessage(wnd, text, caption, type, helpFile, helpContext, result); });
+        return Call(S_FALSE,
+                    [&] { return host_->ShowMessage(wnd, text, caption, type, helpFile, helpContext, result); });
     }
-    STDMETHODIMP ShowHelp(HWND wnd, LPOLESTR helpFile, UINT command, DWORD data, POINT mouse,
-                          IDispatch* hit) override {
+    STDMETHODIMP ShowHelp(HWND wnd, LPOLESTR helpFile, UINT command, DWORD data, POINT mouse, IDispatch* hit) override {
         return Call(S_FALSE, [&] { return host_->ShowHelp(wnd, helpFile, command, data, mouse, hit); });
     }
     // IOleCommandTarget
@@ -224,8 +229,8 @@ THostedWB::THostedWB(velfw::TComponent* owner) : velfw::TWebBrowser(owner, new S
         char measure[10] = {};
         ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, sizeof measure);
         localeUsesInches_ = measure[0] == '1';
-        SetDownloadOptions({TDownloadControlOption::DLIMAGES, TDownloadControlOption::VIDEOS,
-                            TDownloadControlOption::BGSOUNDS});
+        SetDownloadOptions(
+            {TDownloadControlOption::DLIMAGES, TDownloadControlOption::VIDEOS, TDownloadControlOption::BGSOUNDS});
         SetUserInterfaceOptions({});
         EnableDDE = false;
     } catch (...) {
@@ -385,7 +390,8 @@ HRESULT THostedWB::GetOverrideKeyPath(LPOLESTR* pchKey, DWORD dw) {
 
 HRESULT THostedWB::ShowMessage(HWND hwnd, LPOLESTR lpstrText, LPOLESTR lpstrCaption, DWORD dwType,
                                LPOLESTR lpstrHelpFile, DWORD dwHelpContext, LRESULT* plResult) {
-    if (OnShowMessage) return OnShowMessage(hwnd, lpstrText, lpstrCaption, dwType, lpstrHelpFile, dwHelpContext, plResult);
+    if (OnShowMessage)
+        return OnShowMessage(hwnd, lpstrText, lpstrCaption, dwType, lpstrHelpFile, dwHelpContext, plResult);
     return S_FALSE;
 }
 

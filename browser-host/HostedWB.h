@@ -47,10 +47,10 @@ private:
 };
 
 using TRefreshEvent = std::function<void(velfw::TObject* sender, int cmdId, bool& cancel)>;
-using TScriptErrorEvent = std::function<void(velfw::TObject* sender, const std::string& errorLine,
-                                             const std::string& errorCharacter, const std::string& errorCode,
-                                             const std::string& errorMessage, const std::string& errorUrl,
-                                             bool& continueScript, bool& showDialog)>;
+using TScriptErrorEvent =
+    std::function<void(velfw::TObject* sender, const std::string& errorLine, const std::string& errorCharacter,
+                       const std::string& errorCode, const std::string& errorMessage, const std::string& errorUrl,
+                       bool& continueScript, bool& showDialog)>;
 using TUnloadEvent = std::function<void(velfw::TObject* sender)>;
 // The document-host events: no sender, the callback's arguments unchanged,
 // their result is the callback's.
@@ -58,9 +58,9 @@ using TGetOverrideKeyPathEvent = std::function<HRESULT(LPOLESTR* pchKey, DWORD d
 using TShowContextMenuEvent =
     std::function<HRESULT(DWORD dwID, POINT* ppt, IUnknown* pcmdtReserved, IDispatch* pdispReserved)>;
 using TGetHostInfoEvent = std::function<HRESULT(DOCHOSTUIINFO* pInfo)>;
-using TShowUIEvent = std::function<HRESULT(DWORD dwID, IOleInPlaceActiveObject* pActiveObject,
-                                           IOleCommandTarget* pCommandTarget, IOleInPlaceFrame* pFrame,
-                                           IOleInPlaceUIWindow* pDoc)>;
+using TShowUIEvent =
+    std::function<HRESULT(DWORD dwID, IOleInPlaceActiveObject* pActiveObject, IOleCommandTarget* pCommandTarget,
+                          IOleInPlaceFrame* pFrame, IOleInPlaceUIWindow* pDoc)>;
 using THideUIEvent = std::function<HRESULT()>;
 using TUpdateUIEvent = std::function<HRESULT()>;
 using TEnableModelessEvent = std::function<HRESULT(BOOL fEnable)>;

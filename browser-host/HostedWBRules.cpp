@@ -16,8 +16,7 @@ const uint32_t kDownloadFlags[kDownloadControlOptionCount] = {
 
 // 0x8000 belongs to no element.
 const uint32_t kHostFlags[kUserInterfaceOptionCount] = {
-    0x1,   0x2,   0x4,    0x8,    0x10,   0x20,    0x40,    0x80,    0x100,
-    0x200, 0x400, 0x800,  0x1000, 0x2000, 0x4000, 0x10000, 0x20000,
+    0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x10000, 0x20000,
 };
 
 template <int N>
@@ -30,9 +29,7 @@ uint32_t SumOfFlags(uint32_t bits, const uint32_t (&flags)[N]) {
 
 }  // namespace
 
-uint32_t DownloadControlValueOf(TDownloadControlOptions options) {
-    return SumOfFlags(options.Bits(), kDownloadFlags);
-}
+uint32_t DownloadControlValueOf(TDownloadControlOptions options) { return SumOfFlags(options.Bits(), kDownloadFlags); }
 
 uint32_t HostFlagsValueOf(TUserInterfaceOptions options) { return SumOfFlags(options.Bits(), kHostFlags); }
 
@@ -53,7 +50,8 @@ double PageSetupMargin(const std::string& text, char decimalSeparator, bool uses
     char* end = nullptr;
     errno = 0;
     double value = c.empty() ? 0.0 : std::strtod(c.c_str(), &end);
-    if (c.empty() || *end != '\0' || errno == ERANGE) throw velfw::Exception("'" + s + "' is not a valid floating point value");
+    if (c.empty() || *end != '\0' || errno == ERANGE)
+        throw velfw::Exception("'" + s + "' is not a valid floating point value");
     return usesInches ? value : value * 25.4;
 }
 

@@ -149,9 +149,7 @@ bool THostedWBShell::HiddenWindowMessage(velfw::TMessage& m) {
     return true;
 }
 
-void THostedWBShell::InstallControlHook() {
-    controlHook_.Install(host_.BrowserControl());
-}
+void THostedWBShell::InstallControlHook() { controlHook_.Install(host_.BrowserControl()); }
 
 void THostedWBShell::HookOwnerWindow() {
     if (Designing()) return;
@@ -191,14 +189,9 @@ void THostedWBShell::ControlWindowProc(velfw::TMessage& m) {
             if (canClose) controlHook_.CallSaved(m);
             return;
         }
-        case WM_DDE_TERMINATE:
-            DdeTerminate(reinterpret_cast<HWND>(m.WParam));
-            return;
-        case WM_DDE_EXECUTE:
-            DdeExecute(reinterpret_cast<HWND>(m.WParam), m.LParam);
-            return;
-        default:
-            controlHook_.CallSaved(m);
+        case WM_DDE_TERMINATE: DdeTerminate(reinterpret_cast<HWND>(m.WParam)); return;
+        case WM_DDE_EXECUTE: DdeExecute(reinterpret_cast<HWND>(m.WParam), m.LParam); return;
+        default: controlHook_.CallSaved(m);
     }
 }
 
@@ -278,8 +271,10 @@ bool THostedWBShell::CarryOut(const std::string& command) {
     TFolderRequest request = ParseFolderCommand(command);
     switch (request.Kind) {
         case TFolderCommandKind::Open:
-            if (!request.Path.empty()) host_.NavigateUrl(request.Path);
-            else if (request.List) host_.NavigatePidl(request.List.get());
+            if (!request.Path.empty())
+                host_.NavigateUrl(request.Path);
+            else if (request.List)
+                host_.NavigatePidl(request.List.get());
             return true;
         case TFolderCommandKind::Explore:
         case TFolderCommandKind::Find:
@@ -287,8 +282,7 @@ bool THostedWBShell::CarryOut(const std::string& command) {
             if (request.Path.empty() && !request.List) return false;
             ShellExecuteRequest(request, request.Kind == TFolderCommandKind::Explore);
             return true;
-        case TFolderCommandKind::None:
-            break;
+        case TFolderCommandKind::None: break;
     }
     return false;
 }

@@ -21,8 +21,6 @@ std::optional<size_t> PidlSizeInBuffer(const uint8_t* data, size_t length);
 std::vector<size_t> PidlItemOffsets(const uint8_t* data, size_t length);
 
 // The size field of the item at `offset` (the caller knows it lies inside).
-inline size_t PidlItemSize(const uint8_t* data, size_t offset) {
-    return velfw::ReadLe16(data + offset);
-}
+inline size_t PidlItemSize(const uint8_t* data, size_t offset) { return velfw::ReadLe16(data + offset); }
 
 }  // namespace browser

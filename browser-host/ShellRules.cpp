@@ -47,10 +47,14 @@ TFolderCommand ParseFolderCommandText(const std::string& commandText, const TFol
     // A name the registry did not give (empty) never matches.
     if (name.empty()) return none;
     TFolderCommandKind kind;
-    if (name == names.Open) kind = TFolderCommandKind::Open;
-    else if (name == names.Explore) kind = TFolderCommandKind::Explore;
-    else if (name == names.Find) kind = TFolderCommandKind::Find;
-    else return none;
+    if (name == names.Open)
+        kind = TFolderCommandKind::Open;
+    else if (name == names.Explore)
+        kind = TFolderCommandKind::Explore;
+    else if (name == names.Find)
+        kind = TFolderCommandKind::Find;
+    else
+        return none;
 
     TFolderCommand cmd;
     cmd.Kind = kind;

@@ -92,7 +92,8 @@ namespace {
 // also after the browser went on to the next address or was freed.
 class TStandInBody : public IPaneBody {
 public:
-    TStandInBody(std::shared_ptr<TStandInBrowser::Document> doc, int browser) : doc_(std::move(doc)), browser_(browser) {}
+    TStandInBody(std::shared_ptr<TStandInBrowser::Document> doc, int browser)
+        : doc_(std::move(doc)), browser_(browser) {}
     bool HasScrollInfo() const override { return doc_->rule.Body != TStandInBodyKind::NoScroll; }
     long ScrollTop() override {
         Need("scrollTop");
@@ -138,9 +139,7 @@ TStandInBrowser::TStandInBrowser(int number)
     Log("create");
 }
 
-TStandInBrowser::~TStandInBrowser() {
-    Log("free");
-}
+TStandInBrowser::~TStandInBrowser() { Log("free"); }
 
 void TStandInBrowser::Log(const std::string& text) { StandInLog().Add(number_, text); }
 

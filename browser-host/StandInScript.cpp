@@ -29,23 +29,33 @@ bool ApplyKey(TStandInRule& rule, const std::string& key, const std::string& val
         }
         if (!ToLong(value, n)) return error = "bad time '" + value + "'", false;
         rule.CompleteMs = n;
-    } else if (key == "frames" || key == "framegap" || key == "scroll" || key == "client" ||
-               key == "scripterror" || key == "popup" || key == "error") {
+    } else if (key == "frames" || key == "framegap" || key == "scroll" || key == "client" || key == "scripterror" ||
+               key == "popup" || key == "error") {
         if (!ToLong(value, n)) return error = "bad number '" + value + "' for " + key, false;
-        if (key == "frames") rule.Frames = static_cast<int>(n);
-        else if (key == "framegap") rule.FrameGapMs = n;
-        else if (key == "scroll") rule.ScrollHeight = n;
-        else if (key == "client") rule.ClientHeight = n;
-        else if (key == "scripterror") rule.ScriptErrorMs = n;
-        else if (key == "popup") rule.PopupMs = n;
-        else rule.ErrorStatus = n;
+        if (key == "frames")
+            rule.Frames = static_cast<int>(n);
+        else if (key == "framegap")
+            rule.FrameGapMs = n;
+        else if (key == "scroll")
+            rule.ScrollHeight = n;
+        else if (key == "client")
+            rule.ClientHeight = n;
+        else if (key == "scripterror")
+            rule.ScriptErrorMs = n;
+        else if (key == "popup")
+            rule.PopupMs = n;
+        else
+            rule.ErrorStatus = n;
     } else if (key == "document") {
         if (value != "none") return error = "document takes only 'none'", false;
         rule.NoDocument = true;
     } else if (key == "body") {
-        if (value == "none") rule.Body = TStandInBodyKind::None;
-        else if (value == "noscroll") rule.Body = TStandInBodyKind::NoScroll;
-        else return error = "body takes 'none' or 'noscroll'", false;
+        if (value == "none")
+            rule.Body = TStandInBodyKind::None;
+        else if (value == "noscroll")
+            rule.Body = TStandInBodyKind::NoScroll;
+        else
+            return error = "body takes 'none' or 'noscroll'", false;
     } else if (key == "navigate") {
         if (value != "fail") return error = "navigate takes only 'fail'", false;
         rule.FailNavigate = true;
@@ -117,8 +127,10 @@ TStandInScript TStandInScript::Parse(const std::string& text) {
                 }
             }
             if (ok) {
-                if (head == "default") script.Default = rule;
-                else script.Rules.push_back(rule);
+                if (head == "default")
+                    script.Default = rule;
+                else
+                    script.Rules.push_back(rule);
             }
         }
         if (!error.empty()) script.Errors.push_back("line " + std::to_string(number) + ": " + error);

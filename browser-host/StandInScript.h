@@ -42,12 +42,12 @@ namespace browser {
 enum class TStandInBodyKind { Normal, None, NoScroll };
 
 struct TStandInRule {
-    std::string Address;      // empty for the default rule
-    bool Prefix = false;      // Address matches as a prefix
-    long CompleteMs = 100;    // -1: never
+    std::string Address;    // empty for the default rule
+    bool Prefix = false;    // Address matches as a prefix
+    long CompleteMs = 100;  // -1: never
     int Frames = 0;
     long FrameGapMs = 50;
-    long ScrollHeight = -1;   // -1: the client height
+    long ScrollHeight = -1;  // -1: the client height
     long ClientHeight = 600;
     bool NoDocument = false;
     TStandInBodyKind Body = TStandInBodyKind::Normal;

@@ -51,7 +51,8 @@ HWND WindowToActivate(HWND applicationWindow) {
     return found.empty() ? nullptr : found.front();
 }
 
-TApplicationWindow::TApplicationWindow() : TUtilityWindow(kApplicationWindowClass, TUtilityWindowKind::ApplicationWindow) {}
+TApplicationWindow::TApplicationWindow()
+    : TUtilityWindow(kApplicationWindowClass, TUtilityWindowKind::ApplicationWindow) {}
 
 void TApplicationWindow::HideForms() {
     hidden_ = ShownOwnedWindows(Handle(), false, false);
@@ -117,8 +118,7 @@ bool TApplicationWindow::HandleMessage(TMessage& m) {
             if (Application && Application->MainForm()) Application->MainForm()->Close();
             m.Result = 0;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -16,9 +16,7 @@ namespace {
 constexpr uint64_t kMaxImageBytes = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
 
 // The later versions only append fields (masks, colour space) to the 40 bytes.
-bool IsKnownInfoSize(uint32_t size) {
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
+bool IsKnownInfoSize(uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 }  // namespace
 
@@ -38,7 +36,11 @@ std::vector<uint8_t> ZeroedImageBlock(uint64_t size) {
 
 bool IsSupportedDibDepth(int bitsPerPixel) {
     switch (bitsPerPixel) {
-        case 1: case 4: case 8: case 24: case 32: return true;
+        case 1:
+        case 4:
+        case 8:
+        case 24:
+        case 32: return true;
         default: return false;
     }
 }

@@ -120,8 +120,7 @@ void TBitBtn::WndProc(TMessage& m) {
             // click; it is one more press.
             m.Msg = WM_LBUTTONDOWN;
             break;
-        default:
-            break;
+        default: break;
     }
     TButton::WndProc(m);
 }

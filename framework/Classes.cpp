@@ -160,9 +160,7 @@ void TComponent::RemoveFreeNotification(TComponent* other) {
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
-void TComponent::Loaded() {
-    state_ &= ~static_cast<unsigned>(csLoading);
-}
+void TComponent::Loaded() { state_ &= ~static_cast<unsigned>(csLoading); }
 
 TComponent* TComponent::LoadingRoot() {
     for (TComponent* c = this; c; c = c->owner_)

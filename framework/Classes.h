@@ -170,7 +170,7 @@ public:
     int Add(const std::string& s);
     void Delete(int index);
     void Clear();
-    std::string Text() const;                  // lines joined with CR LF
+    std::string Text() const;  // lines joined with CR LF
     void Assign(const TPersistent& source) override;
     const std::vector<std::string>& Items() const { return items_; }
 

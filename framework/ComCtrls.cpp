@@ -155,9 +155,8 @@ void TPageControl::UserSelectsTab(int index) {
 }
 
 void TPageControl::SelectNextPage(bool forward) {
-    const int shown = static_cast<int>(std::count_if(pages_.begin(), pages_.end(), [](const TTabSheet* p) {
-        return p->tabVisible_;
-    }));
+    const int shown = static_cast<int>(
+        std::count_if(pages_.begin(), pages_.end(), [](const TTabSheet* p) { return p->tabVisible_; }));
     UserSelectsTab(NextTabIndex(shown, TabIndexOf(activePage_), forward));
 }
 
@@ -167,7 +166,9 @@ bool TPageControl::CanChange() {
     return allow;
 }
 
-void TPageControl::Change() { if (OnChange) OnChange(this); }
+void TPageControl::Change() {
+    if (OnChange) OnChange(this);
+}
 
 RECT TPageControl::DisplayRect() {
     RECT r{0, 0, ClientWidth(), ClientHeight()};
@@ -217,8 +218,7 @@ void TPageControl::WndProc(TMessage& m) {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     TWinControl::WndProc(m);
 }

@@ -13,8 +13,7 @@ namespace velfw {
 template <typename... Is, typename Object>
 void* FindListedInterface(Object* object, REFIID iid) {
     void* found = nullptr;
-    ((found = found ? found : InterfaceAnswers<Is>(iid) ? static_cast<void*>(static_cast<Is*>(object)) : nullptr),
-     ...);
+    ((found = found ? found : InterfaceAnswers<Is>(iid) ? static_cast<void*>(static_cast<Is*>(object)) : nullptr), ...);
     return found;
 }
 

@@ -118,11 +118,11 @@ WNDPROC RegisterControlClass(const TCreateParams& params) {
     auto it = procs.find(params.WinClassName);
     if (it != procs.end()) return it->second;
     const WNDPROC base =
-        params.Unicode ? RegisterClassWith<WNDCLASSEXW>(params, AnsiToWide(params.SysClassName),
-                                                        AnsiToWide(params.WinClassName), ::GetClassInfoExW,
-                                                        ::RegisterClassExW, ::DefWindowProcW)
-                       : RegisterClassWith<WNDCLASSEXA>(params, params.SysClassName, params.WinClassName,
-                                                        ::GetClassInfoExA, ::RegisterClassExA, ::DefWindowProcA);
+        params.Unicode
+            ? RegisterClassWith<WNDCLASSEXW>(params, AnsiToWide(params.SysClassName), AnsiToWide(params.WinClassName),
+                                             ::GetClassInfoExW, ::RegisterClassExW, ::DefWindowProcW)
+            : RegisterClassWith<WNDCLASSEXA>(params, params.SysClassName, params.WinClassName, ::GetClassInfoExA,
+                                             ::RegisterClassExA, ::DefWindowProcA);
     procs[params.WinClassName] = base;
     return base;
 }
@@ -213,18 +213,31 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::SetEnabled(bool enabled) { enabled_ = enabled; }
-void TControl::SetColor(TColor color) { color_ = color; Invalidate(); }
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    Invalidate();
+}
 void TControl::SetText(const std::string& text) { text_ = text; }
 
 void TControl::RequestAlign() {
     if (parent_ && !parent_->aligning_ && !parent_->IsDestroying()) parent_->Realign();
 }
 
-void TControl::Click() { if (OnClick) OnClick(this); }
-void TControl::DoContextPopup(POINT p, bool& handled) { if (OnContextPopup) OnContextPopup(this, p, handled); }
-void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { if (OnMouseDown) OnMouseDown(this, b, s, x, y); }
-void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) { if (OnMouseUp) OnMouseUp(this, b, s, x, y); }
-void TControl::MouseMove(TShiftState s, int x, int y) { if (OnMouseMove) OnMouseMove(this, s, x, y); }
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+void TControl::DoContextPopup(POINT p, bool& handled) {
+    if (OnContextPopup) OnContextPopup(this, p, handled);
+}
+void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, b, s, x, y);
+}
+void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, b, s, x, y);
+}
+void TControl::MouseMove(TShiftState s, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, s, x, y);
+}
 
 // ---- TWinControl
 
@@ -267,9 +280,7 @@ HWND TWinControl::Handle() {
     return handle_;
 }
 
-HWND TWinControl::ParentWindow() {
-    return Parent() ? Parent()->Handle() : nullptr;
-}
+HWND TWinControl::ParentWindow() { return Parent() ? Parent()->Handle() : nullptr; }
 
 void TWinControl::CreateParams(TCreateParams& p) {
     p.Caption = text_;
@@ -299,11 +310,11 @@ void TWinControl::CreateWnd() {
     unicode_ = p.Unicode;
     g_creating = this;
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    HWND wnd = p.Unicode ? ::CreateWindowExW(p.ExStyle, AnsiToWide(p.WinClassName).c_str(),
-                                             AnsiToWide(p.Caption).c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
-                                             p.WndParent, id, instance, nullptr)
-                         : ::CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X,
-                                             p.Y, p.Width, p.Height, p.WndParent, id, instance, nullptr);
+    HWND wnd = p.Unicode
+                   ? ::CreateWindowExW(p.ExStyle, AnsiToWide(p.WinClassName).c_str(), AnsiToWide(p.Caption).c_str(),
+                                       p.Style, p.X, p.Y, p.Width, p.Height, p.WndParent, id, instance, nullptr)
+                   : ::CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X, p.Y, p.Width,
+                                       p.Height, p.WndParent, id, instance, nullptr);
     g_creating = nullptr;
     if (!wnd) {
         handle_ = nullptr;
@@ -326,8 +337,10 @@ void TWinControl::InsertControl(TControl* control) {
     control->parent_ = this;
     if (auto* w = dynamic_cast<TWinControl*>(control)) {
         tabList_.push_back(w);
-        if (w->handle_) ::SetParent(w->handle_, Handle());
-        else if (handle_) w->HandleNeeded();
+        if (w->handle_)
+            ::SetParent(w->handle_, Handle());
+        else if (handle_)
+            w->HandleNeeded();
     }
     if (control->Align() != TAlign::alNone) Realign();
 }
@@ -500,11 +513,8 @@ void TWinControl::AlignControls(RECT& r) {
                     c->SetBounds(r.right - c->Width(), r.top, c->Width(), h);
                     r.right -= c->Width();
                     break;
-                case TAlign::alClient:
-                    c->SetBounds(r.left, r.top, w, h);
-                    break;
-                case TAlign::alNone:
-                    break;
+                case TAlign::alClient: c->SetBounds(r.left, r.top, w, h); break;
+                case TAlign::alNone: break;
             }
         }
     }
@@ -522,9 +532,15 @@ void TWinControl::DefaultHandler(TMessage& m) {
     m.Result = CallBase(base, unicode_, handle_, m.Msg, m.WParam, m.LParam);
 }
 
-void TWinControl::KeyDown(WORD& key, TShiftState shift) { if (OnKeyDown) OnKeyDown(this, key, shift); }
-void TWinControl::KeyUp(WORD& key, TShiftState shift) { if (OnKeyUp) OnKeyUp(this, key, shift); }
-void TWinControl::KeyPress(char& key) { if (OnKeyPress) OnKeyPress(this, key); }
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+void TWinControl::KeyPress(char& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
 
 void TWinControl::WndProc(TMessage& m) {
     const bool ownClass = defWndProc_ == ::DefWindowProcA || defWndProc_ == ::DefWindowProcW;
@@ -575,8 +591,9 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
             DefaultHandler(m);
-            TMouseButton b = m.Msg == WM_LBUTTONDOWN ? TMouseButton::mbLeft
-                             : m.Msg == WM_RBUTTONDOWN ? TMouseButton::mbRight : TMouseButton::mbMiddle;
+            TMouseButton b = m.Msg == WM_LBUTTONDOWN   ? TMouseButton::mbLeft
+                             : m.Msg == WM_RBUTTONDOWN ? TMouseButton::mbRight
+                                                       : TMouseButton::mbMiddle;
             MouseDown(b, KeysToShiftState(m.WParam), GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
             return;
         }
@@ -584,8 +601,9 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
             DefaultHandler(m);
-            TMouseButton b = m.Msg == WM_LBUTTONUP ? TMouseButton::mbLeft
-                             : m.Msg == WM_RBUTTONUP ? TMouseButton::mbRight : TMouseButton::mbMiddle;
+            TMouseButton b = m.Msg == WM_LBUTTONUP   ? TMouseButton::mbLeft
+                             : m.Msg == WM_RBUTTONUP ? TMouseButton::mbRight
+                                                     : TMouseButton::mbMiddle;
             MouseUp(b, KeysToShiftState(m.WParam), GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
             if (ownClass && b == TMouseButton::mbLeft) Click();
             return;
@@ -595,8 +613,10 @@ void TWinControl::WndProc(TMessage& m) {
             DefaultHandler(m);
             const TMouseButton b = GET_XBUTTON_WPARAM(m.WParam) == XBUTTON1 ? TMouseButton::mbX1 : TMouseButton::mbX2;
             const TShiftState shift = KeysToShiftState(GET_KEYSTATE_WPARAM(m.WParam));
-            if (m.Msg == WM_XBUTTONDOWN) MouseDown(b, shift, GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
-            else MouseUp(b, shift, GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+            if (m.Msg == WM_XBUTTONDOWN)
+                MouseDown(b, shift, GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+            else
+                MouseUp(b, shift, GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
             m.Result = TRUE;  // the side buttons' messages are answered TRUE, unlike the others
             return;
         }
@@ -656,9 +676,7 @@ void TWinControl::WndProc(TMessage& m) {
             m.Result |= DialogCodes();
             return;
         case CM_DIALOGKEY:
-        case CM_DIALOGCHAR:
-            m.Result = 0;
-            return;
+        case CM_DIALOGCHAR: m.Result = 0; return;
         case CN_KEYDOWN:
         case CN_KEYUP:
         case CN_CHAR:
@@ -682,8 +700,7 @@ void TWinControl::WndProc(TMessage& m) {
             m.Result = reinterpret_cast<LRESULT>(BackgroundBrush());
             return;
         }
-        default:
-            break;
+        default: break;
     }
     DefaultHandler(m);
 }
@@ -701,8 +718,10 @@ bool TCustomControl::MouseCapture() const { return HandleAllocated() && ::GetCap
 
 void TCustomControl::SetMouseCapture(bool value) {
     if (value == MouseCapture()) return;
-    if (value) ::SetCapture(Handle());
-    else ::ReleaseCapture();
+    if (value)
+        ::SetCapture(Handle());
+    else
+        ::ReleaseCapture();
 }
 
 bool TCustomControl::StartTimer(UINT_PTR id, UINT ms) {
@@ -713,8 +732,12 @@ void TCustomControl::StopTimer(UINT_PTR id) {
     if (HandleAllocated()) ::KillTimer(HandleOrNull(), id);
 }
 
-void TCustomControl::DoEnter() { if (OnEnter) OnEnter(this); }
-void TCustomControl::DoExit() { if (OnExit) OnExit(this); }
+void TCustomControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+void TCustomControl::DoExit() {
+    if (OnExit) OnExit(this);
+}
 
 void TCustomControl::WndProc(TMessage& m) {
     switch (m.Msg) {
@@ -748,8 +771,7 @@ void TCustomControl::WndProc(TMessage& m) {
             // Released before the handlers run, so that one may capture anew.
             if (CaptureOnPress && MouseCapture()) ::ReleaseCapture();
             break;
-        default:
-            break;
+        default: break;
     }
     TWinControl::WndProc(m);
 }

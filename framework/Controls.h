@@ -25,8 +25,15 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // mbX1 and mbX2: the side buttons (back and forward) of a five-button mouse.
 enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
-enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
-                          ssDouble = 64 };
+enum TShiftFlag : unsigned {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
+};
 using TShiftState = unsigned;
 
 struct TMessage {
@@ -148,8 +155,8 @@ struct TCreateParams {
     DWORD ExStyle = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
     HWND WndParent = nullptr;
-    std::string WinClassName;   // the class registered for this control
-    std::string SysClassName;   // a system class it extends ("EDIT", "STATIC"...), or empty
+    std::string WinClassName;  // the class registered for this control
+    std::string SysClassName;  // a system class it extends ("EDIT", "STATIC"...), or empty
     UINT ClassStyle = CS_DBLCLKS;
     HBRUSH Background = nullptr;
     // Class registered, window made and its messages taken with the wide
@@ -163,7 +170,7 @@ public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
 
-    HWND Handle();                       // creates the window when it has none yet
+    HWND Handle();  // creates the window when it has none yet
     HWND HandleOrNull() const { return handle_; }
     bool HandleAllocated() const { return handle_ != nullptr; }
     void HandleNeeded() { Handle(); }
@@ -253,7 +260,7 @@ private:
     unsigned controlId_ = 0;  // the child window's id, which WM_MEASUREITEM names
     UniqueGdiObject brush_;
     bool aligning_ = false;
-    bool paintFailed_ = false;  // the last paint failed and was reported
+    bool paintFailed_ = false;        // the last paint failed and was reported
     TWindowHook* topHook_ = nullptr;  // the last hook installed on WindowProc
 };
 

@@ -53,10 +53,10 @@ namespace {
 
 void DrawBevel(TCanvas& canvas, RECT& r, TPanelBevel bevel, int width) {
     if (bevel == TPanelBevel::bvNone) return;
-    const TColor topLeft = bevel == TPanelBevel::bvRaised ? TColor(0x80000000 | COLOR_BTNHIGHLIGHT)
-                                                          : TColor(0x80000000 | COLOR_BTNSHADOW);
-    const TColor bottomRight = bevel == TPanelBevel::bvRaised ? TColor(0x80000000 | COLOR_BTNSHADOW)
-                                                              : TColor(0x80000000 | COLOR_BTNHIGHLIGHT);
+    const TColor topLeft =
+        bevel == TPanelBevel::bvRaised ? TColor(0x80000000 | COLOR_BTNHIGHLIGHT) : TColor(0x80000000 | COLOR_BTNSHADOW);
+    const TColor bottomRight =
+        bevel == TPanelBevel::bvRaised ? TColor(0x80000000 | COLOR_BTNSHADOW) : TColor(0x80000000 | COLOR_BTNHIGHLIGHT);
     for (int i = 0; i < width; ++i) {
         canvas.FillRect(RECT{r.left, r.top, r.right, r.top + 1}, topLeft);
         canvas.FillRect(RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft);

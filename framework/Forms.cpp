@@ -45,10 +45,18 @@ void TForm::BeforeDestruction() {
     }
 }
 
-void TForm::DoCreate() { if (OnCreate) OnCreate(this); }
-void TForm::DoDestroy() { if (OnDestroy) OnDestroy(this); }
-void TForm::Activate() { if (OnActivate) OnActivate(this); }
-void TForm::Deactivate() { if (OnDeactivate) OnDeactivate(this); }
+void TForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+void TForm::DoDestroy() {
+    if (OnDestroy) OnDestroy(this);
+}
+void TForm::Activate() {
+    if (OnActivate) OnActivate(this);
+}
+void TForm::Deactivate() {
+    if (OnDeactivate) OnDeactivate(this);
+}
 void TForm::Paint(TCanvas& canvas) {
     // The form's canvas draws on the paint's DC only while the paint lasts,
     // also when the handler fails.
@@ -122,7 +130,9 @@ bool TForm::CloseQuery() {
     return canClose;
 }
 
-void TForm::DoClose(TCloseAction& action) { if (OnClose) OnClose(this, action); }
+void TForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
 
 void TForm::Close() {
     if (!CloseQuery()) return;
@@ -221,10 +231,8 @@ bool TForm::DialogKey(WORD key, TShiftState shift) {
             SelectNext((shift & ssShift) == 0);
             return true;
         case VK_RETURN:
-        case VK_ESCAPE:
-            return Broadcast(CM_DIALOGKEY, key, static_cast<LPARAM>(shift));
-        default:
-            return false;
+        case VK_ESCAPE: return Broadcast(CM_DIALOGKEY, key, static_cast<LPARAM>(shift));
+        default: return false;
     }
 }
 
@@ -233,9 +241,7 @@ void TForm::WndProc(TMessage& m) {
         case CM_DIALOGKEY:
             m.Result = DialogKey(static_cast<WORD>(m.WParam), static_cast<TShiftState>(m.LParam)) ? 1 : 0;
             return;
-        case CM_DIALOGCHAR:
-            m.Result = Broadcast(CM_DIALOGCHAR, m.WParam, m.LParam) ? 1 : 0;
-            return;
+        case CM_DIALOGCHAR: m.Result = Broadcast(CM_DIALOGCHAR, m.WParam, m.LParam) ? 1 : 0; return;
         case WM_ACTIVATE:
             DefaultHandler(m);
             if (LOWORD(m.WParam) != WA_INACTIVE) {
@@ -245,19 +251,14 @@ void TForm::WndProc(TMessage& m) {
                 Deactivate();
             }
             return;
-        case WM_CLOSE:
-            Close();
-            return;
-        default:
-            TWinControl::WndProc(m);
+        case WM_CLOSE: Close(); return;
+        default: TWinControl::WndProc(m);
     }
 }
 
 // ---- TApplication
 
-TApplication::TApplication() : TComponent(nullptr) {
-    title_ = DefaultApplicationTitle(ExeName());
-}
+TApplication::TApplication() : TComponent(nullptr) { title_ = DefaultApplicationTitle(ExeName()); }
 
 TApplication::~TApplication() {
     Destroying();
@@ -337,8 +338,10 @@ bool TApplication::ProcessMessage(MSG& msg) {
     if (!handled) handled = IsKeyMsg(msg);
     if (!handled) {
         ::TranslateMessage(&msg);
-        if (unicode) ::DispatchMessageW(&msg);
-        else ::DispatchMessageA(&msg);
+        if (unicode)
+            ::DispatchMessageW(&msg);
+        else
+            ::DispatchMessageA(&msg);
     }
     return true;
 }
@@ -435,8 +438,10 @@ void TApplication::Terminate() { ::PostQuitMessage(0); }
 void TApplication::HandleException(const std::exception* e) {
     if (e) {
         if (dynamic_cast<const EAbort*>(e)) return;
-        if (OnException) OnException(this, *e);
-        else ShowException(*e);
+        if (OnException)
+            OnException(this, *e);
+        else
+            ShowException(*e);
         return;
     }
     try {
@@ -494,8 +499,10 @@ HCURSOR TCursorTable::operator[](TCursor id) const {
 }
 
 void TCursorTable::Set(TCursor id, HCURSOR cursor) {
-    if (cursor) cursors_[id] = cursor;
-    else cursors_.erase(id);
+    if (cursor)
+        cursors_[id] = cursor;
+    else
+        cursors_.erase(id);
 }
 
 void TScreen::SetCursor(TCursor cursor) {

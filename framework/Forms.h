@@ -22,7 +22,12 @@ enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TPosition { poDesigned, poScreenCenter };
 // The buttons of a form's caption bar.
-enum TBorderIconFlag : unsigned { biSystemMenu = 1u << 0, biMinimize = 1u << 1, biMaximize = 1u << 2, biHelp = 1u << 3 };
+enum TBorderIconFlag : unsigned {
+    biSystemMenu = 1u << 0,
+    biMinimize = 1u << 1,
+    biMaximize = 1u << 2,
+    biHelp = 1u << 3
+};
 using TBorderIcons = unsigned;
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;

@@ -17,10 +17,22 @@ COLORREF ColorToRGB(TColor color) {
 
 TFont::TFont() = default;
 
-void TFont::SetName(const std::string& name) { name_ = name; Changed(); }
-void TFont::SetSize(int size) { size_ = size; Changed(); }
-void TFont::SetColor(TColor color) { color_ = color; Changed(); }
-void TFont::SetStyle(unsigned style) { style_ = style; Changed(); }
+void TFont::SetName(const std::string& name) {
+    name_ = name;
+    Changed();
+}
+void TFont::SetSize(int size) {
+    size_ = size;
+    Changed();
+}
+void TFont::SetColor(TColor color) {
+    color_ = color;
+    Changed();
+}
+void TFont::SetStyle(unsigned style) {
+    style_ = style;
+    Changed();
+}
 
 void TFont::Changed() {
     handle_.reset();
@@ -32,9 +44,9 @@ HFONT TFont::Handle() {
         const WindowDc screen(nullptr);
         int height = -MulDiv(size_, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
         handle_.reset(::CreateFontA(height, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL,
-                                    (style_ & fsItalic) ? TRUE : FALSE, (style_ & fsUnderline) ? TRUE : FALSE,
-                                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name_.c_str()));
+                                    (style_ & fsItalic) ? TRUE : FALSE, (style_ & fsUnderline) ? TRUE : FALSE, FALSE,
+                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    DEFAULT_PITCH | FF_DONTCARE, name_.c_str()));
     }
     return static_cast<HFONT>(handle_.get());
 }
@@ -51,9 +63,18 @@ void TFont::Assign(const TPersistent& source) {
     TPersistent::Assign(source);
 }
 
-void TPen::SetColor(TColor color) { color_ = color; Changed(); }
-void TPen::SetWidth(int width) { width_ = width < 1 ? 1 : width; Changed(); }
-void TPen::SetStyle(TPenStyle style) { style_ = style; Changed(); }
+void TPen::SetColor(TColor color) {
+    color_ = color;
+    Changed();
+}
+void TPen::SetWidth(int width) {
+    width_ = width < 1 ? 1 : width;
+    Changed();
+}
+void TPen::SetStyle(TPenStyle style) {
+    style_ = style;
+    Changed();
+}
 
 void TPen::Changed() {
     handle_.reset();
@@ -79,8 +100,14 @@ void TPen::Assign(const TPersistent& source) {
     TPersistent::Assign(source);
 }
 
-void TBrush::SetColor(TColor color) { color_ = color; Changed(); }
-void TBrush::SetStyle(TBrushStyle style) { style_ = style; Changed(); }
+void TBrush::SetColor(TColor color) {
+    color_ = color;
+    Changed();
+}
+void TBrush::SetStyle(TBrushStyle style) {
+    style_ = style;
+    Changed();
+}
 
 void TBrush::Changed() {
     handle_.reset();
@@ -90,8 +117,8 @@ void TBrush::Changed() {
 HBRUSH TBrush::Handle() {
     if (style_ == TBrushStyle::bsClear) return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     if (!handle_) {
-        static const int hatches[] = {0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS,
-                                      HS_DIAGCROSS};
+        static const int hatches[] = {0,        0,           HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL,
+                                      HS_CROSS, HS_DIAGCROSS};
         const COLORREF rgb = ColorToRGB(color_);
         handle_.reset(style_ == TBrushStyle::bsSolid ? ::CreateSolidBrush(rgb)
                                                      : ::CreateHatchBrush(hatches[static_cast<int>(style_)], rgb));
@@ -166,9 +193,7 @@ int TCanvas::DrawText(const std::string& text, RECT& r, UINT flags) {
     return ::DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, flags);
 }
 
-void TCanvas::DrawIcon(int x, int y, HICON icon) {
-    ::DrawIconEx(dc_, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
-}
+void TCanvas::DrawIcon(int x, int y, HICON icon) { ::DrawIconEx(dc_, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
 
 void TCanvas::DrawFocusRect(const RECT& r) {
     // The dots invert what is under them through a pattern in the DC's
@@ -179,8 +204,8 @@ void TCanvas::DrawFocusRect(const RECT& r) {
 }
 
 void TCanvas::CopyRect(const RECT& dest, const TCanvas& from, const RECT& src) {
-    ::StretchBlt(dc_, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, from.dc_, src.left,
-                 src.top, src.right - src.left, src.bottom - src.top, copyMode_);
+    ::StretchBlt(dc_, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, from.dc_, src.left, src.top,
+                 src.right - src.left, src.bottom - src.top, copyMode_);
 }
 
 void TCanvas::Draw(int x, int y, TGraphic& graphic) {
@@ -309,10 +334,10 @@ std::vector<RGBQUAD> DefaultColorTable(int bitsPerPixel) {
         return table;
     }
     if (bitsPerPixel != 4 && bitsPerPixel != 8) return table;
-    static const int vga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                   {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                   {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                   {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                   {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                   {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                   {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     for (const auto& c : vga) add(c[0], c[1], c[2]);
     if (bitsPerPixel == 8) {
         for (int r = 0; r < 6; ++r)
@@ -346,8 +371,10 @@ HBITMAP CreateDibSection(int width, int height, int bitsPerPixel, std::span<cons
     const size_t entries = static_cast<size_t>(DibPaletteSize(bitsPerPixel));
     if (colors.size() > entries) return nullptr;
     std::vector<RGBQUAD> table;
-    if (entries != 0 && colors.empty()) table = DefaultColorTable(bitsPerPixel);
-    else table.assign(colors.begin(), colors.end());
+    if (entries != 0 && colors.empty())
+        table = DefaultColorTable(bitsPerPixel);
+    else
+        table.assign(colors.begin(), colors.end());
     auto block = BitmapInfoBlock(width, -height, bitsPerPixel, table);  // rows top first
     UniqueGdiObject bitmap(
         ::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS, bits, nullptr, 0));
@@ -393,8 +420,10 @@ void TBitmap::Adopt(BitmapDc image) {
     DIBSECTION section{};
     BITMAP info{};
     dib_ = ::GetObjectA(image_.bitmap(), sizeof section, &section) == sizeof section;
-    if (dib_) info = section.dsBm;
-    else ::GetObjectA(image_.bitmap(), sizeof info, &info);
+    if (dib_)
+        info = section.dsBm;
+    else
+        ::GetObjectA(image_.bitmap(), sizeof info, &info);
     width_ = info.bmWidth;
     height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
     bitsPerPixel_ = info.bmBitsPixel * info.bmPlanes;
@@ -484,8 +513,10 @@ TPixelFormat TBitmap::PixelFormat() const {
 void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == PixelFormat() && (format != TPixelFormat::pf1bit || dib_)) return;
     if (format == TPixelFormat::pfDevice) {
-        if (Empty()) dib_ = false, bitsPerPixel_ = 0;
-        else Remake(width_, height_, ScreenBitsPerPixel(), false);
+        if (Empty())
+            dib_ = false, bitsPerPixel_ = 0;
+        else
+            Remake(width_, height_, ScreenBitsPerPixel(), false);
         return;
     }
     if (Empty()) {
@@ -498,9 +529,12 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 
 void TBitmap::SetHandleType(TBitmapHandleType type) {
     if (type == HandleType()) return;
-    if (type == TBitmapHandleType::bmDIB) SetPixelFormat(Monochrome() ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
-    else if (Empty()) dib_ = false;
-    else Remake(width_, height_, Monochrome() ? 1 : ScreenBitsPerPixel(), false);
+    if (type == TBitmapHandleType::bmDIB)
+        SetPixelFormat(Monochrome() ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
+    else if (Empty())
+        dib_ = false;
+    else
+        Remake(width_, height_, Monochrome() ? 1 : ScreenBitsPerPixel(), false);
 }
 
 void TBitmap::SetMonochrome(bool value) {
@@ -611,8 +645,8 @@ void TBitmap::Assign(const TPersistent& source) {
         if (b->Empty()) {
             Release();
         } else {
-            HBITMAP copy = static_cast<HBITMAP>(::CopyImage(b->Handle(), IMAGE_BITMAP, 0, 0,
-                                                            b->dib_ ? LR_CREATEDIBSECTION : 0));
+            HBITMAP copy =
+                static_cast<HBITMAP>(::CopyImage(b->Handle(), IMAGE_BITMAP, 0, 0, b->dib_ ? LR_CREATEDIBSECTION : 0));
             BitmapDc image = TakeBitmap(copy);
             if (!image) throw EOutOfResources();
             Adopt(std::move(image));

@@ -20,11 +20,10 @@ namespace velfw {
 
 // 0x00BBGGRR; with the top bit set the low byte names a system colour.
 using TColor = uint32_t;
-constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF, clNavy = 0x800000,
-                 clSilver = 0xC0C0C0, clGray = 0x808080, clYellow = 0x00FFFF, clBlue = 0xFF0000;
-constexpr TColor clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080, clPurple = 0x800080,
-                 clTeal = 0x808000, clLime = 0x00FF00, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
-                 clLtGray = clSilver, clDkGray = clGray;
+constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF, clNavy = 0x800000, clSilver = 0xC0C0C0,
+                 clGray = 0x808080, clYellow = 0x00FFFF, clBlue = 0xFF0000;
+constexpr TColor clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080, clPurple = 0x800080, clTeal = 0x808000,
+                 clLime = 0x00FF00, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clLtGray = clSilver, clDkGray = clGray;
 constexpr TColor clSystemColor = 0x80000000;
 constexpr TColor clScrollBar = clSystemColor | COLOR_SCROLLBAR;
 constexpr TColor clBackground = clSystemColor | COLOR_BACKGROUND;  // the desktop

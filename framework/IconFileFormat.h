@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-
 namespace velfw {
 
 constexpr uint32_t kIconHeaderSize = 6;

@@ -114,7 +114,8 @@ void TIcon::LoadFromResourceName(HINSTANCE instance, const char* name) {
     std::span<const uint8_t> group = ResourceBytes(instance, name, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
     if (group.size() < 6) throw EInvalidGraphic("Icon resource not found");
     const size_t count = ReadLe16(&group[4]);
-    if (count == 0 || group.size() < 6 + count * sizeof(GroupIconEntry)) throw EInvalidGraphic("Icon image is not valid");
+    if (count == 0 || group.size() < 6 + count * sizeof(GroupIconEntry))
+        throw EInvalidGraphic("Icon image is not valid");
     std::vector<uint8_t> file;
     AppendLe16(file, 0);
     AppendLe16(file, 1);
@@ -124,7 +125,8 @@ void TIcon::LoadFromResourceName(HINSTANCE instance, const char* name) {
     for (size_t i = 0; i < count; ++i) {
         GroupIconEntry e;
         std::copy_n(group.data() + 6 + i * sizeof e, sizeof e, reinterpret_cast<uint8_t*>(&e));
-        std::span<const uint8_t> image = ResourceBytes(instance, MAKEINTRESOURCEA(e.id), MAKEINTRESOURCEA(3) /* RT_ICON */);
+        std::span<const uint8_t> image =
+            ResourceBytes(instance, MAKEINTRESOURCEA(e.id), MAKEINTRESOURCEA(3) /* RT_ICON */);
         if (image.empty()) throw EInvalidGraphic("Icon image is not valid");
         file.insert(file.end(), {e.width, e.height, e.colorCount, e.reserved});
         AppendLe16(file, e.planes);

@@ -13,8 +13,8 @@ public:
     CursorHider(const CursorHider&) = delete;
     CursorHider& operator=(const CursorHider&) = delete;
     ~CursorHider() { ShowAgain(); }
-    void Hide();      // one decrement of the system's cursor display count
-    void ShowAgain(); // one increment, only after a Hide
+    void Hide();       // one decrement of the system's cursor display count
+    void ShowAgain();  // one increment, only after a Hide
 
 private:
     bool hidden_ = false;

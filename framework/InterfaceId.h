@@ -5,8 +5,8 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
 #include <ocidl.h>
+#include <ole2.h>
 #include <unknwn.h>
 
 #include <type_traits>
@@ -18,14 +18,14 @@ struct InterfaceTraits;
 
 // Used inside namespace velfw: the interface, the one it extends (IUnknown
 // ends the chain), and its id (the import library's or a literal).
-#define VELFW_INTERFACE(Interface, Extends, ...)          \
-    template <>                                          \
-    struct InterfaceTraits<Interface> {                  \
-        using Base = Extends;                            \
-        static const IID& Id() {                         \
-            static const IID id = __VA_ARGS__;           \
-            return id;                                   \
-        }                                                \
+#define VELFW_INTERFACE(Interface, Extends, ...) \
+    template <>                                  \
+    struct InterfaceTraits<Interface> {          \
+        using Base = Extends;                    \
+        static const IID& Id() {                 \
+            static const IID id = __VA_ARGS__;   \
+            return id;                           \
+        }                                        \
     }
 
 template <typename I>

@@ -111,11 +111,11 @@ void TMenuItem::Click() {
     if (OnClick) OnClick(this);
 }
 
-#define VELFW_MENU_SETTER(Name, field)        \
-    void TMenuItem::Set##Name(bool value) {   \
-        if (field == value) return;           \
-        field = value;                        \
-        Changed();                            \
+#define VELFW_MENU_SETTER(Name, field)      \
+    void TMenuItem::Set##Name(bool value) { \
+        if (field == value) return;         \
+        field = value;                      \
+        Changed();                          \
     }
 VELFW_MENU_SETTER(Checked, checked_)
 VELFW_MENU_SETTER(RadioItem, radioItem_)
@@ -169,8 +169,10 @@ void TMenuItem::RebuildHandle(bool ownerDraw) {
     UINT position = 0;
     for (TMenuItem* item : items_) {
         if (!item->visible_) continue;
-        if (item->items_.empty()) item->ReleaseHandle();
-        else item->RebuildHandle(ownerDraw);
+        if (item->items_.empty())
+            item->ReleaseHandle();
+        else
+            item->RebuildHandle(ownerDraw);
         std::string text = item->caption_;
         const std::string keys = ShortCutToText(item->shortCut_);
         if (!keys.empty()) text += "\t" + keys;
@@ -261,8 +263,8 @@ HWND PopupOwnerWindow() {
 
 void TPopupMenu::Popup(int x, int y) {
     DoPopup();
-    ::TrackPopupMenu(Handle(), TrackPopupFlags(Alignment, BiDiMode == TBiDiMode::bdRightToLeft, TrackButton), x, y,
-                     0, PopupOwnerWindow(), nullptr);
+    ::TrackPopupMenu(Handle(), TrackPopupFlags(Alignment, BiDiMode == TBiDiMode::bdRightToLeft, TrackButton), x, y, 0,
+                     PopupOwnerWindow(), nullptr);
 }
 
 }  // namespace velfw

@@ -126,8 +126,7 @@ bool RouteMenuMessage(TMessage& m) {
             m.Result = TRUE;
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

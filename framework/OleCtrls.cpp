@@ -138,8 +138,8 @@ STDMETHODIMP TOleClientSite::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT cou
     return E_NOTIMPL;
 }
 
-STDMETHODIMP TOleClientSite::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                                    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+STDMETHODIMP TOleClientSite::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                    EXCEPINFO* excepInfo, UINT* argErr) {
     try {
         if (control_) return control_->AmbientInvoke(id, iid, lcid, flags, params, result, excepInfo, argErr);
     } catch (...) {
@@ -283,8 +283,7 @@ void TOleControl::WndProc(TMessage& m) {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     TWinControl::WndProc(m);
 }
@@ -302,9 +301,9 @@ void TOleControl::SetProperty(DISPID id, const VARIANT& value) {
     VARIANT arg = value;
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params{&arg, &named, 1, 1};
-    Check(dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
-                            nullptr),
-          "Writing a property of the control");
+    Check(
+        dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr),
+        "Writing a property of the control");
 }
 
 HRESULT TOleControl::AmbientGetTypeInfoCount(UINT* count) {
@@ -344,22 +343,15 @@ HRESULT TOleControl::StandardAmbientInvoke(DISPID id, WORD flags, VARIANT* resul
             result->vt = VT_I4;
             result->lVal = static_cast<LONG>(::GetUserDefaultLCID());
             return S_OK;
-        case DISPID_AMBIENT_USERMODE:
-            SetBool(result, (ComponentState() & csDesigning) == 0);
-            return S_OK;
+        case DISPID_AMBIENT_USERMODE: SetBool(result, (ComponentState() & csDesigning) == 0); return S_OK;
         case DISPID_AMBIENT_MESSAGEREFLECT:
         case DISPID_AMBIENT_SUPPORTSMNEMONICS:
-        case DISPID_AMBIENT_AUTOCLIP:
-            SetBool(result, true);
-            return S_OK;
+        case DISPID_AMBIENT_AUTOCLIP: SetBool(result, true); return S_OK;
         case DISPID_AMBIENT_UIDEAD:
         case DISPID_AMBIENT_SHOWGRABHANDLES:
         case DISPID_AMBIENT_SHOWHATCHING:
-        case DISPID_AMBIENT_DISPLAYASDEFAULT:
-            SetBool(result, false);
-            return S_OK;
-        default:
-            return DISP_E_MEMBERNOTFOUND;
+        case DISPID_AMBIENT_DISPLAYASDEFAULT: SetBool(result, false); return S_OK;
+        default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
 #include <ocidl.h>
+#include <ole2.h>
 
 #include <string>
 
@@ -55,8 +55,8 @@ public:
     STDMETHODIMP CanInPlaceActivate() override;
     STDMETHODIMP OnInPlaceActivate() override;
     STDMETHODIMP OnUIActivate() override;
-    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT posRect,
-                                  LPRECT clipRect, LPOLEINPLACEFRAMEINFO frameInfo) override;
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT posRect, LPRECT clipRect,
+                                  LPOLEINPLACEFRAMEINFO frameInfo) override;
     STDMETHODIMP Scroll(SIZE extent) override;
     STDMETHODIMP OnUIDeactivate(BOOL undoable) override;
     STDMETHODIMP OnInPlaceDeactivate() override;
@@ -96,8 +96,8 @@ public:
     virtual HRESULT AmbientGetTypeInfoCount(UINT* count);
     virtual HRESULT AmbientGetTypeInfo(UINT index, LCID lcid, ITypeInfo** info);
     virtual HRESULT AmbientGetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids);
-    virtual HRESULT AmbientInvoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                                  VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
+    virtual HRESULT AmbientInvoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                  EXCEPINFO* excepInfo, UINT* argErr);
     HRESULT StandardAmbientInvoke(DISPID id, WORD flags, VARIANT* result);
 
     // An event of the control's event interface, on the control's thread.

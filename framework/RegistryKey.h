@@ -17,7 +17,7 @@ namespace velfw {
 // cannot bring about on a real key (a value that keeps growing, a key
 // deleted between the open and the read).
 using RegistryQueryFunction = LONG(WINAPI*)(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                           LPDWORD size);
+                                            LPDWORD size);
 extern RegistryQueryFunction QueryRegistryValue;
 
 enum class RegistryRead {

@@ -139,8 +139,7 @@ void TButton::WndProc(TMessage& m) {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     TWinControl::WndProc(m);
 }
@@ -171,7 +170,9 @@ void TEdit::WndProc(TMessage& m) {
     TWinControl::WndProc(m);
 }
 
-void TEdit::Change() { if (OnChange) OnChange(this); }
+void TEdit::Change() {
+    if (OnChange) OnChange(this);
+}
 
 // ---- TListBox
 
@@ -281,15 +282,14 @@ void TListBox::SetSelected(int index, bool selected) {
     selected_[static_cast<size_t>(index)] = selected;
 }
 
-
 std::vector<int> TListBox::SelectedIndexes() const {
     std::vector<int> indexes;
     if (HWND wnd = HandleOrNull()) {
         const LRESULT n = ::SendMessageA(wnd, LB_GETSELCOUNT, 0, 0);
         if (n <= 0) return indexes;
         indexes.resize(static_cast<size_t>(n));
-        const LRESULT got = ::SendMessageA(wnd, LB_GETSELITEMS, static_cast<WPARAM>(n),
-                                           reinterpret_cast<LPARAM>(indexes.data()));
+        const LRESULT got =
+            ::SendMessageA(wnd, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(indexes.data()));
         indexes.resize(got > 0 ? static_cast<size_t>(got) : 0);
         return indexes;
     }
@@ -351,7 +351,9 @@ void TListBox::WndProc(TMessage& m) {
     if (m.Msg == CN_COMMAND) {
         switch (HIWORD(m.WParam)) {
             case LBN_SELCHANGE: Click(); break;
-            case LBN_DBLCLK: if (OnDblClick) OnDblClick(this); break;
+            case LBN_DBLCLK:
+                if (OnDblClick) OnDblClick(this);
+                break;
             default: break;
         }
         m.Result = 0;
@@ -396,8 +398,7 @@ void TButtonControl::WndProc(TMessage& m) {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     TWinControl::WndProc(m);
 }

@@ -59,9 +59,7 @@ TThreadedTimer::~TThreadedTimer() {
     thread_.reset();  // joins the worker, serving a hand-over in progress
 }
 
-void TThreadedTimer::HandOver() {
-    ::SendMessageA(window_->Handle(), kTickMessage, 0, 0);
-}
+void TThreadedTimer::HandOver() { ::SendMessageA(window_->Handle(), kTickMessage, 0, 0); }
 
 void TThreadedTimer::DoTimer() {
     if (!enabled_ || !OnTimer || IsDestroying()) return;

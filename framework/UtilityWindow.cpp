@@ -12,6 +12,7 @@ public:
         : TWinControl(nullptr), owner_(owner), className_(className), kind_(kind) {
         TControl::SetVisible(false);
     }
+
 protected:
     void CreateParams(TCreateParams& p) override {
         TWinControl::CreateParams(p);
@@ -23,9 +24,7 @@ protected:
                 p.Style = 0;
                 p.WndParent = HWND_MESSAGE;
                 break;
-            case TUtilityWindowKind::HiddenTopLevel:
-                p.Style = WS_POPUP;
-                break;
+            case TUtilityWindowKind::HiddenTopLevel: p.Style = WS_POPUP; break;
             case TUtilityWindowKind::ApplicationWindow:
                 p.Style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
                 break;

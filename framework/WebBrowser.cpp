@@ -61,8 +61,7 @@ void TWebBrowser::Navigate(const std::string& url) {
     if (FAILED(hr)) RaiseOleError("Navigate failed", hr);
 }
 
-void TWebBrowser::Navigate2(VARIANT& url, VARIANT& flags, VARIANT& targetFrame, VARIANT& postData,
-                            VARIANT& headers) {
+void TWebBrowser::Navigate2(VARIANT& url, VARIANT& flags, VARIANT& targetFrame, VARIANT& postData, VARIANT& headers) {
     HRESULT hr = browser_->Navigate2(&url, &flags, &targetFrame, &postData, &headers);
     if (FAILED(hr)) RaiseOleError("Navigate2 failed", hr);
 }
@@ -125,8 +124,7 @@ void TWebBrowser::InvokeEvent(DISPID id, DISPPARAMS* params) {
                 if (cancelRef) *cancelRef = cancel ? VARIANT_TRUE : VARIANT_FALSE;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -14,7 +14,8 @@
 namespace velfw {
 
 // Published id; it extends IDispatch through two interfaces we never ask for.
-VELFW_INTERFACE(IWebBrowser2, IDispatch, {0xd30c1661, 0xcdaf, 0x11d0, {0x8a, 0x3e, 0x00, 0xc0, 0x4f, 0xc9, 0xe2, 0x6e}});
+VELFW_INTERFACE(IWebBrowser2, IDispatch,
+                {0xd30c1661, 0xcdaf, 0x11d0, {0x8a, 0x3e, 0x00, 0xc0, 0x4f, 0xc9, 0xe2, 0x6e}});
 
 extern const CLSID CLSID_WebBrowserControl;
 extern const IID DIID_WebBrowserEvents2;
@@ -22,15 +23,14 @@ extern const IID DIID_WebBrowserEvents2;
 using TWebBrowserNavigateEvent = std::function<void(TObject* sender, IDispatch* disp, const std::string& url)>;
 using TWebBrowserBeforeNavigateEvent =
     std::function<void(TObject* sender, IDispatch* disp, const std::string& url, bool& cancel)>;
-using TWebBrowserNavigateErrorEvent = std::function<void(TObject* sender, IDispatch* disp, const std::string& url,
-                                                         long statusCode, bool& cancel)>;
+using TWebBrowserNavigateErrorEvent =
+    std::function<void(TObject* sender, IDispatch* disp, const std::string& url, long statusCode, bool& cancel)>;
 
 class TWebBrowser : public TOleControl {
 public:
     // `site` (one reference taken over) lets a derived host add interfaces;
     // without one a plain site is made.
     explicit TWebBrowser(TComponent* owner, TOleClientSite* site = nullptr);
-
 
     // Navigate with the four optional arguments empty.
     void Navigate(const std::string& url);

@@ -42,9 +42,7 @@ std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, text); 
 
 // A round trip rather than the used-default flag, which the conversion
 // refuses where the ANSI code page is UTF-8.
-bool AnsiCanSpell(const std::wstring& text) {
-    return AnsiToWide(WideToAnsi(text.data(), text.size())) == text;
-}
+bool AnsiCanSpell(const std::wstring& text) { return AnsiToWide(WideToAnsi(text.data(), text.size())) == text; }
 
 bool AnsiCharOf(wchar_t wide, char& ansi) {
     const std::string spelled = WideToAnsi(&wide, 1);

@@ -11,12 +11,12 @@
 namespace globals {
 
 struct TDisplaySettings {
-    int32_t WindowCount = 0;     // "DType": panes, or page-list windows, 1 to 3
-    int32_t ScrollInterval = 0;  // "ScrollVScrollT": milliseconds between scroll steps
-    int32_t ScrollStep = 0;      // "ScrollVScrollY": pixels per step
-    int32_t MaxCycles = 0;       // "DurationTimeS": passes before a pane is blanked
-    int32_t MaxMinutes = 0;      // "DurationTime": minutes before a pane is blanked
-    bool ScrollEnabled = false;  // "Scroll"
+    int32_t WindowCount = 0;       // "DType": panes, or page-list windows, 1 to 3
+    int32_t ScrollInterval = 0;    // "ScrollVScrollT": milliseconds between scroll steps
+    int32_t ScrollStep = 0;        // "ScrollVScrollY": pixels per step
+    int32_t MaxCycles = 0;         // "DurationTimeS": passes before a pane is blanked
+    int32_t MaxMinutes = 0;        // "DurationTime": minutes before a pane is blanked
+    bool ScrollEnabled = false;    // "Scroll"
     bool ScrollUpAllowed = false;  // "MalotaPo", read by the screen saver only
     bool UseDurations = false;     // "DurationUse"
     int32_t PageSeconds = 0;       // "InterScreenT": seconds a complete page stays

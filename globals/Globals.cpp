@@ -59,8 +59,10 @@ namespace {
 
 void ReportFolderFailure(const std::string& folder) {
     std::string text = "Unable to create folder: " + folder;
-    if (velfw::Application) velfw::Application->MessageBox(text, velfw::Application->Title(), MB_OK);
-    else ::MessageBoxA(nullptr, text.c_str(), "", MB_OK);
+    if (velfw::Application)
+        velfw::Application->MessageBox(text, velfw::Application->Title(), MB_OK);
+    else
+        ::MessageBoxA(nullptr, text.c_str(), "", MB_OK);
 }
 
 }  // namespace
@@ -138,8 +140,6 @@ std::string GetVersionTextOf(const std::string& file, FileVersion* version) {
     return FormatVersionText(v.Major, v.Minor, v.Release, v.Build);
 }
 
-std::string GetVersionText(FileVersion* version) {
-    return GetVersionTextOf(velfw::TApplication::ExeName(), version);
-}
+std::string GetVersionText(FileVersion* version) { return GetVersionTextOf(velfw::TApplication::ExeName(), version); }
 
 }  // namespace globals

@@ -20,8 +20,6 @@ std::u8string WindowPagesFolder(const std::u8string& dataDir, int n) {
     return dataDir + velfw::BytesAsUtf8(WindowPagesFolder(std::string(), n));
 }
 
-std::string LastSeenShortcutPath(const std::string& desktopDir) {
-    return desktopDir + "\\Last Seen on Velunor.url";
-}
+std::string LastSeenShortcutPath(const std::string& desktopDir) { return desktopDir + "\\Last Seen on Velunor.url"; }
 
 }  // namespace globals

@@ -28,10 +28,10 @@ std::wstring ProfileText(const std::string& bytes) {
     const ProfileBytes kind = ProfileBytesOf(bytes);
     const std::string text = bytes.substr(kind.MarkLength);
     switch (kind.Encoding) {
-    case ProfileEncoding::Utf8: return velfw::Utf8ToWide(velfw::BytesAsUtf8(text));
-    case ProfileEncoding::Utf16LittleEndian: return Utf16Units(text, false);
-    case ProfileEncoding::Utf16BigEndian: return Utf16Units(text, true);
-    case ProfileEncoding::Ansi: break;
+        case ProfileEncoding::Utf8: return velfw::Utf8ToWide(velfw::BytesAsUtf8(text));
+        case ProfileEncoding::Utf16LittleEndian: return Utf16Units(text, false);
+        case ProfileEncoding::Utf16BigEndian: return Utf16Units(text, true);
+        case ProfileEncoding::Ansi: break;
     }
     return velfw::AnsiToWide(text);
 }

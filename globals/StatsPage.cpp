@@ -68,7 +68,7 @@ bool WriteAll(HANDLE file, const std::string& text) {
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     velfw::UniqueFileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     text.clear();
     char buf[64 * 1024];
@@ -90,7 +90,7 @@ void WriteStatsPage(std::string& url) {
         // either; the pane then shows whatever the old one holds.
         if (IsFile(page)) ::DeleteFileA(page.c_str());
         velfw::UniqueFileHandle out(::CreateFileA(page.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!out) return;
         // The page always starts with an empty line.
         if (!WriteAll(out.get(), "\r\n")) return;
@@ -103,8 +103,8 @@ void WriteStatsPage(std::string& url) {
         const std::string dateSeparator = LocaleText(LOCALE_SDATE, "/");
         StatsValues values;
         GetConnectionState(values.Connection);
-        values.CurrentTime = FormatStatsTime(CurrentDateTime ? CurrentDateTime() : SystemDateTime(), timeSeparator,
-                                             dateSeparator);
+        values.CurrentTime =
+            FormatStatsTime(CurrentDateTime ? CurrentDateTime() : SystemDateTime(), timeSeparator, dateSeparator);
         values.StartTime = FormatStatsTime(SaverStartTime, timeSeparator, dateSeparator);
         values.Version = VersionText;
         WriteAll(out.get(), StatsPageLines(templateText, values));

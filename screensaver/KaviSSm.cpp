@@ -40,8 +40,8 @@ void MakeLogArea(velfw::TPanel* panel, int n, int labelTop, int memoTop, int mem
     label->Font().SetSize(panel->Font().Size());
     label->Font().SetColor(velfw::clNavy);
     label->Font().SetStyle(velfw::fsUnderline);
-    memo = velfw::PlaceControl<velfw::TMemo>(panel->Owner(), panel, "dException" + velfw::IntToStr(n), 8, memoTop,
-                                             201, memoHeight);
+    memo = velfw::PlaceControl<velfw::TMemo>(panel->Owner(), panel, "dException" + velfw::IntToStr(n), 8, memoTop, 201,
+                                             memoHeight);
     memo->Font().SetName(panel->Font().Name());
     memo->Font().SetSize(panel->Font().Size());
 }
@@ -198,9 +198,7 @@ void TForm1::WMActivate(velfw::TMessage& m) {
 
 void TForm1::WndProc(velfw::TMessage& m) {
     switch (m.Msg) {
-        case WM_ACTIVATE:
-            try {
-                WMActivate(m);
+        case WM_ACTIVATE: try { WMActivate(m);
             } catch (...) {
                 // An error window that stays is asked again at its next activation.
             }
@@ -210,11 +208,8 @@ void TForm1::WndProc(velfw::TMessage& m) {
             // Swallowed: the form reserves the number, so what a sender
             // means by it never reaches the default handling.
             return;
-        case kEndSaverMessage:
-            EndSaver();
-            return;
-        default:
-            velfw::TForm::WndProc(m);
+        case kEndSaverMessage: EndSaver(); return;
+        default: velfw::TForm::WndProc(m);
     }
 }
 
@@ -247,10 +242,8 @@ void TForm1::EndOnInputToChild(const MSG& msg, bool& handled) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-        case WM_XBUTTONDOWN:
-            break;
-        default:
-            return;
+        case WM_XBUTTONDOWN: break;
+        default: return;
     }
     if (!HandleAllocated() || msg.hwnd == HandleOrNull() || !::IsChild(HandleOrNull(), msg.hwnd)) return;
     handled = true;

@@ -62,7 +62,7 @@ void TForm1::FormActivate(velfw::TObject*) {
         SetUp();
     } catch (const std::exception& e) {
         velfw::Application->MessageBox(std::string("Unable to initialize screen saver. ") + e.what(),
-                                     velfw::Application->Title(), MB_OK);
+                                       velfw::Application->Title(), MB_OK);
         StartupFailedEnd();
     } catch (...) {
         velfw::Application->MessageBox("Unable to initialize screen saver. ", velfw::Application->Title(), MB_OK);
@@ -106,7 +106,7 @@ void TForm1::SetUp() {
         if (!Panes[n].InUse) continue;
         if (!globals::LoadWindowPages(n))
             throw velfw::Exception("No URLs defined for Screen " + velfw::IntToStr(n) +
-                                 ".  Please use setup to specify URLs.");
+                                   ".  Please use setup to specify URLs.");
         Panes[n].urlsIndex = 0;
         SetNewURL(n, globals::PageLists[static_cast<size_t>(n)][0]);
     }

@@ -36,9 +36,7 @@ void PaneRotation::Tick(int n, PaneRecord& p, const velfw::TStringList& list) {
     }
 }
 
-std::string PaneRotation::MsText() {
-    return velfw::IntToStr(TicksSince(startTicks_, host_.TickCount()));
-}
+std::string PaneRotation::MsText() { return velfw::IntToStr(TicksSince(startTicks_, host_.TickCount())); }
 
 void PaneRotation::CheckScroll(int n, PaneRecord& p) {
     if (host_.ReadyState(n) != kReadyStateComplete) return;
@@ -93,8 +91,7 @@ void PaneRotation::CheckChangeUrl(int n, PaneRecord& p, const velfw::TStringList
         return;
     }
     if (!p.urlsReady && !p.WaitForURLTimeOut) return;
-    const bool shownLongEnough =
-        p.urlsReady && TicksSince(p.urlsTime, now) > static_cast<uint32_t>(settings_.PageMs());
+    const bool shownLongEnough = p.urlsReady && TicksSince(p.urlsTime, now) > static_cast<uint32_t>(settings_.PageMs());
     const bool givenUp = p.WaitForURLTimeOut && TicksSince(p.WaitForURL, now) > kNavigationLimitMs;
     if (!shownLongEnough && !givenUp) return;
 

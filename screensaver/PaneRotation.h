@@ -52,9 +52,9 @@ public:
     virtual long ReadyState(int pane) = 0;  // raises
     // Drops the pane's body and fetches it anew; `failure` gets the reason.
     virtual BodyState FetchBody(int pane, std::string& failure) = 0;
-    virtual bool BodyTallerThanPane(int pane) = 0;                // raises
-    virtual void ScrollBodyBy(int pane, int32_t step) = 0;        // raises
-    virtual std::string LocationURL(int pane) = 0;                // raises
+    virtual bool BodyTallerThanPane(int pane) = 0;          // raises
+    virtual void ScrollBodyBy(int pane, int32_t step) = 0;  // raises
+    virtual std::string LocationURL(int pane) = 0;          // raises
     // Takes the old browser off the pane and gives it a fresh one; false when
     // none could be made.
     virtual bool CreateBrowser(int pane) = 0;

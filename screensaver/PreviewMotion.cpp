@@ -15,10 +15,14 @@ PreviewMotion PreviewMotion::Start(int width, int height, int iconSize) {
 }
 
 void PreviewMotion::Step() {
-    if (X <= 0) Dx = 1;
-    else if (X >= Width - IconSize) Dx = -1;
-    if (Y <= 0) Dy = 1;
-    else if (Y >= Height - IconSize) Dy = -1;
+    if (X <= 0)
+        Dx = 1;
+    else if (X >= Width - IconSize)
+        Dx = -1;
+    if (Y <= 0)
+        Dy = 1;
+    else if (Y >= Height - IconSize)
+        Dy = -1;
     X += Dx;
     Y += Dy;
 }

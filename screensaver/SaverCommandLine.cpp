@@ -15,8 +15,10 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
         std::string arg;
         bool quoted = false;
         while (i < line.size() && (quoted || static_cast<unsigned char>(line[i]) > ' ')) {
-            if (line[i] == '"') quoted = !quoted;
-            else arg += line[i];
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                arg += line[i];
             ++i;
         }
         args.push_back(arg);

@@ -38,9 +38,7 @@ void SystemChangePassword(const char* provider, HWND parent) {
     if (change) change(provider, parent, 0, nullptr);
 }
 
-HWND WindowFromArgument(uint32_t handle) {
-    return static_cast<HWND>(LongToHandle(static_cast<LONG>(handle)));
-}
+HWND WindowFromArgument(uint32_t handle) { return static_cast<HWND>(LongToHandle(static_cast<LONG>(handle))); }
 
 void RunPassword(const std::string& windowArgument) {
     auto handle = WindowHandleArgument(windowArgument);
@@ -84,8 +82,8 @@ void RunPreview(const std::string& windowArgument) {
     velfw::TBitmap background(w, h), frame(w, h);
     if (!background.Width() || !frame.Width()) return;
     background.Canvas().FillRect(r, velfw::clWhite);
-    velfw::UniqueIcon icon(static_cast<HICON>(
-        ::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    velfw::UniqueIcon icon(
+        static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
 
     PreviewMotion motion = PreviewMotion::Start(w, h);
     while (::IsWindowVisible(target)) {
@@ -124,8 +122,10 @@ int RunSaver(const std::vector<std::string>& args) {
     if (semaphore && ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
     velfw::Application->Initialize();
-    if (SaverMode == smPreview) RunPreview(second);
-    else RunFullScreen();
+    if (SaverMode == smPreview)
+        RunPreview(second);
+    else
+        RunFullScreen();
     return 0;
 }
 

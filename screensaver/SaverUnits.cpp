@@ -18,8 +18,7 @@ constexpr auto kSaverUnits = velfw::UnitTable(
     // with, and starts OLE for every browser control the forms will hold.
     velfw::TUnit{"HostedWB", browser::InitHostedWBUnit, browser::DoneHostedWBUnit},
     velfw::TUnit{"ShellEntries", nullptr, browser::DoneShellEntriesUnit},  // libraries load on first use
-    velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit},
-    kv::kLibraryUnits,
+    velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit}, kv::kLibraryUnits,
     // Finished first: the forms go before the units their components use.
     velfw::TUnit{"Application forms", nullptr, velfw::DoneApplicationForms});
 

@@ -39,8 +39,7 @@ void TKvLabelInfo::SetVisible(bool visible) {
 
 TKvAttachedLabel::TKvAttachedLabel(velfw::TComponent* owner) : velfw::TLabel(owner) { AutoSize = true; }
 
-TKvAttachedLabel::TKvAttachedLabel(velfw::TComponent* owner, velfw::TWinControl* control)
-    : TKvAttachedLabel(owner) {
+TKvAttachedLabel::TKvAttachedLabel(velfw::TComponent* owner, velfw::TWinControl* control) : TKvAttachedLabel(owner) {
     SetControl(control);
     FocusControl = control;
 }
@@ -78,8 +77,10 @@ void TKvAttachedLabel::TellControl(bool moved) {
     // A moved label has its place taken now: were it taken later, a move of
     // the control in between would be read into the offsets. After loading
     // the place is taken once the loading is over.
-    if (moved) control_->Perform(kvmRecordLabel, 0, 0);
-    else if (control_->HandleAllocated()) ::PostMessageA(control_->HandleOrNull(), kvmRecordLabel, 0, 0);
+    if (moved)
+        control_->Perform(kvmRecordLabel, 0, 0);
+    else if (control_->HandleAllocated())
+        ::PostMessageA(control_->HandleOrNull(), kvmRecordLabel, 0, 0);
 }
 
 // ---- TKvCustomControl
@@ -112,7 +113,8 @@ void TKvCustomControl::SetBounds(int left, int top, int width, int height) {
 
 void TKvCustomControl::SetVisible(bool visible) {
     velfw::TWinControl::SetVisible(visible);
-    if (labelInfo_ && labelInfo_->visible_ && labelInfo_->label_ && !IsLoading()) labelInfo_->label_->SetVisible(visible);
+    if (labelInfo_ && labelInfo_->visible_ && labelInfo_->label_ && !IsLoading())
+        labelInfo_->label_->SetVisible(visible);
 }
 
 void TKvCustomControl::PostToSelf(UINT message) {
@@ -121,36 +123,29 @@ void TKvCustomControl::PostToSelf(UINT message) {
 
 void TKvCustomControl::WndProc(velfw::TMessage& m) {
     switch (m.Msg) {
-    case WM_SETFOCUS:
-        velfw::TWinControl::WndProc(m);
-        PostToSelf(kvmFocusGained);
-        return;
-    case WM_KILLFOCUS:
-        velfw::TWinControl::WndProc(m);
-        PostToSelf(kvmFocusLost);
-        return;
-    case kvmFocusGained:
-        if (FocusGainedEvent) FocusGainedEvent(this);
-        return;
-    case kvmFocusLost:
-        if (FocusLostEvent) FocusLostEvent(this);
-        return;
-    case kvmControlMoved:
-        KeepLabelAtOffsets();
-        return;
-    case kvmRecordLabel:
-        RecordLabelPosition();
-        return;
-    case kvmAdoptLabel:
-        AdoptLabel(m.LParam);
-        return;
-    case WM_MOUSEWHEEL:
-        DoMouseWheel(velfw::KeysToShiftState(LOWORD(m.WParam)), WheelDelta(m.WParam), PointerX(m.LParam),
-                     PointerY(m.LParam));
-        m.Result = 0;
-        return;
-    default:
-        velfw::TWinControl::WndProc(m);
+        case WM_SETFOCUS:
+            velfw::TWinControl::WndProc(m);
+            PostToSelf(kvmFocusGained);
+            return;
+        case WM_KILLFOCUS:
+            velfw::TWinControl::WndProc(m);
+            PostToSelf(kvmFocusLost);
+            return;
+        case kvmFocusGained:
+            if (FocusGainedEvent) FocusGainedEvent(this);
+            return;
+        case kvmFocusLost:
+            if (FocusLostEvent) FocusLostEvent(this);
+            return;
+        case kvmControlMoved: KeepLabelAtOffsets(); return;
+        case kvmRecordLabel: RecordLabelPosition(); return;
+        case kvmAdoptLabel: AdoptLabel(m.LParam); return;
+        case WM_MOUSEWHEEL:
+            DoMouseWheel(velfw::KeysToShiftState(LOWORD(m.WParam)), WheelDelta(m.WParam), PointerX(m.LParam),
+                         PointerY(m.LParam));
+            m.Result = 0;
+            return;
+        default: velfw::TWinControl::WndProc(m);
     }
 }
 
@@ -200,8 +195,7 @@ void TKvCustomControl::LabelVisibleChanged() {
 void TKvCustomControl::PlaceLabel() {
     TKvAttachedLabel* label = labelInfo_->label_;
     if (!labelInfo_->visible_ || !label || !label->Parent() || IsLoading()) return;
-    const TKvPoint at =
-        LabelPosition({Left(), Top()}, label->Height(), {labelInfo_->offsetX_, labelInfo_->offsetY_});
+    const TKvPoint at = LabelPosition({Left(), Top()}, label->Height(), {labelInfo_->offsetX_, labelInfo_->offsetY_});
     label->SetBounds(at.X, at.Y, label->Width(), label->Height());
 }
 

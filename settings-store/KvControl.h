@@ -65,8 +65,8 @@ private:
 
 // (Sender, Shift, Delta, XPos, YPos): the wheel distance and the pointer's
 // screen position as the wheel message carries them.
-using TKvWheelEvent = std::function<void(velfw::TObject* sender, velfw::TShiftState shift, int16_t delta, int16_t x,
-                                         int16_t y)>;
+using TKvWheelEvent =
+    std::function<void(velfw::TObject* sender, velfw::TShiftState shift, int16_t delta, int16_t x, int16_t y)>;
 
 class TKvCustomControl : public velfw::TWinControl {
 public:

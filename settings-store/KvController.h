@@ -41,8 +41,7 @@ public:
     ~TKvController() override;
 
     TKvCommandProcessor& EntryCommands() { return *entryCommands_; }
-    TKvBaseEFOptions EntryOptions =
-        EFOption(efoAutoSelect) | EFOption(efoBeepOnError) | EFOption(efoInsertPushes);
+    TKvBaseEFOptions EntryOptions = EFOption(efoAutoSelect) | EFOption(efoBeepOnError) | EFOption(efoInsertPushes);
     // The stored epoch, as OnGetEpoch may adjust it for this read.
     int32_t Epoch() const;
     // Years outside 1600..3999 are ignored.

@@ -13,7 +13,8 @@ public:
 
     virtual void OpenStorage() = 0;
     virtual void CloseStorage() = 0;
-    virtual std::string ReadString(const std::string& section, const std::string& item, const std::string& fallback) = 0;
+    virtual std::string ReadString(const std::string& section, const std::string& item,
+                                   const std::string& fallback) = 0;
     virtual void WriteString(const std::string& section, const std::string& item, const std::string& value) = 0;
     virtual void EraseSection(const std::string&) {}
 

@@ -82,7 +82,8 @@ void TKvIntlSup::ReadIntlSettings(IIntlSource& source) {
     PmText = IntlString(source, "s2359", "PM", kTimeMarkerBuffer);
 
     const std::optional<std::string> registryShortDate = source.RegistryShortDate();
-    ShortDateMask = registryShortDate ? *registryShortDate : IntlString(source, "sShortDate", "MM/dd/yy", kShortDateBuffer);
+    ShortDateMask =
+        registryShortDate ? *registryShortDate : IntlString(source, "sShortDate", "MM/dd/yy", kShortDateBuffer);
     ShortDateMask = ShortDateMask.substr(0, kShortDateBuffer - 1);
     std::replace(ShortDateMask.begin(), ShortDateMask.end(), DateMark, '/');
 
@@ -107,7 +108,8 @@ void TKvIntlSup::ReadIntlSettings(IIntlSource& source) {
     const struct {
         char& letter;
         uint16_t id;
-    } letters[] = {{YesLetter, SYesLetter}, {NoLetter, SNoLetter}, {TrueLetter, STrueLetter}, {FalseLetter, SFalseLetter}};
+    } letters[] = {
+        {YesLetter, SYesLetter}, {NoLetter, SNoLetter}, {TrueLetter, STrueLetter}, {FalseLetter, SFalseLetter}};
     for (const auto& l : letters) {
         const std::string text = LibraryString(l.id);
         if (text.size() == 1) l.letter = text[0];

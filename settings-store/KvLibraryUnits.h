@@ -12,10 +12,8 @@
 namespace kv {
 
 inline constexpr velfw::TUnit kLibraryUnits[] = {
-    {"KvSrMgr", InitKvSrMgrUnit, DoneKvSrMgrUnit},
-    {"KvConst", InitKvConstUnit, DoneKvConstUnit},
-    {"KvUser", InitKvUserUnit, DoneKvUserUnit},
-    {"KvIntl", InitKvIntlUnit, DoneKvIntlUnit},
+    {"KvSrMgr", InitKvSrMgrUnit, DoneKvSrMgrUnit}, {"KvConst", InitKvConstUnit, DoneKvConstUnit},
+    {"KvUser", InitKvUserUnit, DoneKvUserUnit},    {"KvIntl", InitKvIntlUnit, DoneKvIntlUnit},
     {"KvTGRes", InitKvTGResUnit, DoneKvTGResUnit},
 };
 

@@ -16,11 +16,11 @@ const TKvStringTable* g_readerStrings = nullptr;
 
 const char* EnglishReaderMessage(TKvReaderMessage id) {
     switch (id) {
-    case srmStringNotFound: return "String not found: %d";
-    case srmCannotLock: return "Cannot lock resource";
-    case srmResourceNotFound: return "String resource not found: %s";
-    case srmCannotOpen: return "Unable to open string resource: %s";
-    case srmInvalidResource: return "Invalid TPString resource";
+        case srmStringNotFound: return "String not found: %d";
+        case srmCannotLock: return "Cannot lock resource";
+        case srmResourceNotFound: return "String resource not found: %s";
+        case srmCannotOpen: return "Unable to open string resource: %s";
+        case srmInvalidResource: return "Invalid TPString resource";
     }
     return "";
 }

@@ -9,9 +9,7 @@ namespace kv {
 using velfw::RegistryKey;
 using velfw::RegistryRead;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string TKvRegistryStore::GetKeyName() const {
     if (!keyName_.empty()) return keyName_;
@@ -72,8 +70,7 @@ void TKvRegistryStore::WriteString(const std::string& section, const std::string
     RegistryKey key;
     if (!base || key.Create(base, relative, KEY_ALL_ACCESS) != ERROR_SUCCESS)
         throw ERegistryException(FillPlaceholder("Failed to create key %s", section));
-    if (!key.WriteString(item, value))
-        throw ERegistryException(FillPlaceholder("Failed to set data for '%s'", item));
+    if (!key.WriteString(item, value)) throw ERegistryException(FillPlaceholder("Failed to set data for '%s'", item));
 }
 
 void TKvRegistryStore::EraseSection(const std::string& section) {

@@ -59,8 +59,8 @@ void TKvTriggerPool::ComputeInterval() {
     for (const TKvTrigger& t : triggers_) {
         if (!t.Active) continue;
         if (candidate < 0 || candidate > int64_t{t.Interval}) candidate = t.Interval;
-        const int64_t since = AsSigned(t.LastTime) <= AsSigned(now) ? AsSigned(now) - AsSigned(t.LastTime)
-                                                                    : int64_t{kMaxElapsedTime};
+        const int64_t since =
+            AsSigned(t.LastTime) <= AsSigned(now) ? AsSigned(now) - AsSigned(t.LastTime) : int64_t{kMaxElapsedTime};
         const int64_t remaining = std::max<int64_t>(0, int64_t{t.Interval} - since);
         candidate = std::min(candidate, remaining);
     }
@@ -87,7 +87,9 @@ void TKvTriggerPool::ComputeInterval() {
     timerInterval_ = static_cast<int32_t>(candidate);
 }
 
-void TKvTriggerPool::RestartTimer() { host_.RestartTimer(timerInterval_ != 0 && activeCount_ > 0 ? timerInterval_ : 0); }
+void TKvTriggerPool::RestartTimer() {
+    host_.RestartTimer(timerInterval_ != 0 && activeCount_ > 0 ? timerInterval_ : 0);
+}
 
 void TKvTriggerPool::ServiceTriggers() {
     const uint32_t now = host_.TickCount();

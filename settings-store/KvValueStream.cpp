@@ -6,9 +6,9 @@ namespace kv {
 
 void TKvValueWriter::PutLittleEndian(uint32_t value, int size) {
     switch (size) {
-    case 1: bytes_.push_back(static_cast<uint8_t>(value)); break;
-    case 2: velfw::AppendLe16(bytes_, static_cast<uint16_t>(value)); break;
-    default: velfw::AppendLe32(bytes_, value); break;
+        case 1: bytes_.push_back(static_cast<uint8_t>(value)); break;
+        case 2: velfw::AppendLe16(bytes_, static_cast<uint16_t>(value)); break;
+        default: velfw::AppendLe32(bytes_, value); break;
     }
 }
 
@@ -55,27 +55,27 @@ uint32_t TKvValueReader::TakeLittleEndian(size_t size) {
     const uint8_t* p = data_ + pos_;
     pos_ += size;
     switch (size) {
-    case 1: return *p;
-    case 2: return velfw::ReadLe16(p);
-    default: return velfw::ReadLe32(p);
+        case 1: return *p;
+        case 2: return velfw::ReadLe16(p);
+        default: return velfw::ReadLe32(p);
     }
 }
 
 int32_t TKvValueReader::ReadInteger() {
     switch (ReadTag()) {
-    case vaInt8: return static_cast<int8_t>(TakeLittleEndian(1));
-    case vaInt16: return static_cast<int16_t>(TakeLittleEndian(2));
-    case vaInt32: return static_cast<int32_t>(TakeLittleEndian(4));
-    default: Fail();
+        case vaInt8: return static_cast<int8_t>(TakeLittleEndian(1));
+        case vaInt16: return static_cast<int16_t>(TakeLittleEndian(2));
+        case vaInt32: return static_cast<int32_t>(TakeLittleEndian(4));
+        default: Fail();
     }
 }
 
 std::string TKvValueReader::ReadString() {
     size_t length = 0;
     switch (ReadTag()) {
-    case vaString: length = TakeLittleEndian(1); break;
-    case vaLString: length = TakeLittleEndian(4); break;
-    default: Fail();
+        case vaString: length = TakeLittleEndian(1); break;
+        case vaLString: length = TakeLittleEndian(4); break;
+        default: Fail();
     }
     if (size_ - pos_ < length) Fail();
     std::string value(reinterpret_cast<const char*>(data_ + pos_), length);
@@ -85,9 +85,9 @@ std::string TKvValueReader::ReadString() {
 
 bool TKvValueReader::ReadBoolean() {
     switch (ReadTag()) {
-    case vaFalse: return false;
-    case vaTrue: return true;
-    default: Fail();
+        case vaFalse: return false;
+        case vaTrue: return true;
+        default: Fail();
     }
 }
 

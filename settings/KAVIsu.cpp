@@ -78,13 +78,12 @@ private:
     bool held_ = false;
 };
 
-constexpr auto kSettingsUnits = velfw::UnitTable(
-    velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit},
-    kv::kLibraryUnits,
-    // The slider's hand cursor.
-    velfw::TUnit{"KxCursors", kx::InitKxCursorsUnit, kx::DoneKxCursorsUnit},
-    // Finished first: the forms go before the units their components use.
-    velfw::TUnit{"Application forms", nullptr, velfw::DoneApplicationForms});
+constexpr auto kSettingsUnits =
+    velfw::UnitTable(velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit}, kv::kLibraryUnits,
+                     // The slider's hand cursor.
+                     velfw::TUnit{"KxCursors", kx::InitKxCursorsUnit, kx::DoneKxCursorsUnit},
+                     // Finished first: the forms go before the units their components use.
+                     velfw::TUnit{"Application forms", nullptr, velfw::DoneApplicationForms});
 
 int RunSettings(TInstanceMutex& instance) {
     if (BroughtRunningInstanceForward() || !instance.Claim()) return 0;

@@ -40,8 +40,8 @@ T* Place(TComponent* owner, TWinControl* parent, const std::string& name, int le
     return control;
 }
 
-TLabel* Text(TComponent* owner, TWinControl* parent, int left, int top, const std::string& caption,
-             unsigned style = 0, TColor color = clWindowText) {
+TLabel* Text(TComponent* owner, TWinControl* parent, int left, int top, const std::string& caption, unsigned style = 0,
+             TColor color = clWindowText) {
     auto* label = Place<TLabel>(owner, parent, "", left, top, 0, 0, caption);
     SetArial(label, kFontSize, style, color);
     return label;
@@ -91,9 +91,12 @@ void TLayoutPicture::Paint(TCanvas& canvas) {
     canvas.FrameRect(screen, clBlack);
     std::vector<RECT> boxes;
     const int w = screen.right, h = screen.bottom, mid = h / 2;
-    if (windows_ == 1) boxes = {screen};
-    else if (windows_ == 2) boxes = {RECT{0, 0, w, mid}, RECT{0, mid, w, h}};
-    else boxes = {RECT{0, 0, w, mid}, RECT{0, mid, w / 2, h}, RECT{w / 2, mid, w, h}};
+    if (windows_ == 1)
+        boxes = {screen};
+    else if (windows_ == 2)
+        boxes = {RECT{0, 0, w, mid}, RECT{0, mid, w, h}};
+    else
+        boxes = {RECT{0, 0, w, mid}, RECT{0, mid, w / 2, h}, RECT{w / 2, mid, w, h}};
     canvas.Font().SetName("Arial");
     canvas.Font().SetSize(8);
     canvas.Font().SetStyle(fsBold);
@@ -209,8 +212,8 @@ void TForm1::MakeListPage(int window) {
     lbWTo[i]->Font().SetColor(clNavy);
     lbWTo[i]->TabStop = true;
     Text(this, upper, 610, 24, "Highlight an entry to the left \r\nand");
-    bRemove[i] = Button<TMultiLineBitBtn>(this, upper, "bRemove" + n, 606, 60, 220, 49,
-                                          kRemoveButtonCaption, kRemoveGlyph);
+    bRemove[i] =
+        Button<TMultiLineBitBtn>(this, upper, "bRemove" + n, 606, 60, 220, 49, kRemoveButtonCaption, kRemoveGlyph);
     bRemove[i]->OnClick = [this](TObject* s) { bRemoveClick(s); };
 
     auto* middle = Place<TPanel>(this, page, "pCandidates" + n, 8, 190, 831, 120);
@@ -283,8 +286,7 @@ void TForm1::MakeFinishPage() {
     SetArial(done, kHeadingSize, fsBold, clNavy);
     bSave = Button<TBitBtn>(this, tsFinish, "bSave", 230, 200, 190, 25, "&Save Changes and Exit", kSaveGlyph);
     bSave->OnClick = [this](TObject* s) { bSaveClick(s); };
-    bExit = Button<TBitBtn>(this, tsFinish, "bExit", 436, 200, 190, 25, "&Discard Changes and Exit",
-                            kDiscardGlyph);
+    bExit = Button<TBitBtn>(this, tsFinish, "bExit", 436, 200, 190, 25, "&Discard Changes and Exit", kDiscardGlyph);
     bExit->OnClick = [this](TObject* s) { bExitClick(s); };
 }
 
@@ -352,9 +354,7 @@ void TForm1::FixMultiLineBitBtnText(TMultiLineBitBtn* button) {
 
 TTabSheet* TForm1::Page(WizardPage page) const { return PageControl1->Pages(static_cast<int>(page)); }
 
-WizardPage TForm1::ActiveWizardPage() const {
-    return static_cast<WizardPage>(PageControl1->ActivePageIndex());
-}
+WizardPage TForm1::ActiveWizardPage() const { return static_cast<WizardPage>(PageControl1->ActivePageIndex()); }
 
 ActiveLists TForm1::ActiveListItems() const {
     ActiveLists lists;
@@ -378,21 +378,17 @@ void TForm1::rbWins1Click(TObject* sender) {
     PageControl1->SetActivePage(Page(state.ActivePage));
 }
 
-void TForm1::SliderInterScreenChange(TObject*) {
-    LInterScreen->SetCaption(PageTimeLabel(SliderInterScreen->Value()));
-}
+void TForm1::SliderInterScreenChange(TObject*) { LInterScreen->SetCaption(PageTimeLabel(SliderInterScreen->Value())); }
 
 void TForm1::bFwClick(TObject* sender) {
     // Next on step d stands on the page before list d (Begin for d = 1).
     const int step = SenderDigit(sender);
     const WizardPage on = step == 1 ? WizardPage::Begin : ListPage(step - 1);
-    if (auto next = NextPage(on, globals::DisplaySettings.WindowCount))
-        PageControl1->SetActivePage(Page(*next));
+    if (auto next = NextPage(on, globals::DisplaySettings.WindowCount)) PageControl1->SetActivePage(Page(*next));
 }
 
 void TForm1::bBkClick(TObject* sender) {
-    if (auto back = BackPage(ListPage(SenderDigit(sender) - 1)))
-        PageControl1->SetActivePage(Page(*back));
+    if (auto back = BackPage(ListPage(SenderDigit(sender) - 1))) PageControl1->SetActivePage(Page(*back));
 }
 
 void TForm1::PageControl1Changing(TObject*, bool& allowChange) {

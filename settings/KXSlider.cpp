@@ -141,8 +141,8 @@ void TKxCustomSlider::BuildRuler() {
     const bool horizontal = Orientation() == TSliderOrientation::soHorizontal;
     for (const RulerPiece& p : model_.RulerPieces()) {
         const RECT dest = horizontal ? RECT{p.Dest, 0, p.Dest + p.Length, h} : RECT{0, p.Dest, w, p.Dest + p.Length};
-        const RECT src = horizontal ? RECT{p.Source, 0, p.Source + p.Length, h}
-                                    : RECT{0, p.Source, w, p.Source + p.Length};
+        const RECT src =
+            horizontal ? RECT{p.Source, 0, p.Source + p.Length, h} : RECT{0, p.Source, w, p.Source + p.Length};
         ruler_.Canvas().CopyRect(dest, image.Canvas(), src);
     }
 }
@@ -216,8 +216,10 @@ void TKxCustomSlider::PaintControl(TCanvas& canvas, bool paintedCopy) {
         canvas.DrawFocusRect(focus);
     }
     if (options & soShowPoints) {
-        if (OnDrawPoints) OnDrawPoints(this);
-        else DrawPoints(canvas, Increment(), kTickLength, kTickEndLength);
+        if (OnDrawPoints)
+            OnDrawPoints(this);
+        else
+            DrawPoints(canvas, Increment(), kTickLength, kTickEndLength);
     }
     const Rect thumb = paintedCopy ? model_.ThumbRectFor(GetValue()) : model_.ThumbRect();
     const bool horizontal = Orientation() == TSliderOrientation::soHorizontal;
@@ -245,14 +247,9 @@ void TKxCustomSlider::MouseDown(TMouseButton button, TShiftState shift, int x, i
     if (button == TMouseButton::mbLeft) {
         if (CanFocus()) SetFocus();
         switch (model_.MouseDown(Point{x, y}, CanModify())) {
-            case PressTarget::Thumb:
-                ThumbMouseDown(button, shift, x, y);
-                break;
-            case PressTarget::Ruler:
-                SetMouseCapture(true);
-                break;
-            case PressTarget::None:
-                break;
+            case PressTarget::Thumb: ThumbMouseDown(button, shift, x, y); break;
+            case PressTarget::Ruler: SetMouseCapture(true); break;
+            case PressTarget::None: break;
         }
     }
     velfw::TCustomControl::MouseDown(button, shift, x, y);

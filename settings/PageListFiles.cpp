@@ -70,7 +70,8 @@ bool TFilePageListFiles::ListEntries(const std::u8string& folder, std::vector<Fo
     do {
         const std::u8string name = velfw::WideToUtf8(found.cFileName);
         if (!globals::IsPageEntry(name)) continue;
-        entries.push_back({name, EntryKindOf(found.dwFileAttributes),
+        entries.push_back({name,
+                           EntryKindOf(found.dwFileAttributes),
                            {Joined(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
                             Joined(found.nFileSizeHigh, found.nFileSizeLow)}});
     } while (::FindNextFileW(find.get(), &found));
@@ -115,8 +116,8 @@ bool TFilePageListFiles::FlushFiles(const std::u8string& folder, const std::vect
     Step(u8"flush " + NoBackslash(folder));
     const std::wstring base = Wide(velfw::IncludeTrailingBackslash(folder));
     for (const std::u8string& name : names) {
-        velfw::UniqueFileHandle file(::CreateFileW((base + Wide(name)).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        velfw::UniqueFileHandle file(::CreateFileW((base + Wide(name)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file || !::FlushFileBuffers(file.get())) return false;
     }
     return true;

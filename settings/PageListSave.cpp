@@ -16,15 +16,15 @@ bool ClearFolder(IPageListFiles& files, const std::u8string& folder) {
     bool cleared = true;
     for (const FolderEntry& entry : entries) {
         switch (entry.Kind) {
-        case EntryKind::Folder:
-            // A sub-folder that cannot be cleared ends the listing of this one.
-            if (!ClearFolder(files, base + entry.Name)) return false;
-            break;
-        case EntryKind::Link: break;
-        case EntryKind::File:
-        case EntryKind::ReadOnlyFile:
-            if (!files.RemoveFile(base + entry.Name)) cleared = false;
-            break;
+            case EntryKind::Folder:
+                // A sub-folder that cannot be cleared ends the listing of this one.
+                if (!ClearFolder(files, base + entry.Name)) return false;
+                break;
+            case EntryKind::Link: break;
+            case EntryKind::File:
+            case EntryKind::ReadOnlyFile:
+                if (!files.RemoveFile(base + entry.Name)) cleared = false;
+                break;
         }
     }
     return cleared;
@@ -143,8 +143,7 @@ public:
         }
 
         // States 2 and 3: any failure rolls back.
-        if (!files_.MakeFolder(staging_))
-            return Fail(u8"Unable to create folder: " + NoBackslash(staging_), failure);
+        if (!files_.MakeFolder(staging_)) return Fail(u8"Unable to create folder: " + NoBackslash(staging_), failure);
         for (const ShortcutFile& file : plan.Files)
             if (!unchanged.count(files_.NameKey(file.FileName)) &&
                 !files_.WriteNewShortcut(staging_ + file.FileName, file.Address))

@@ -140,7 +140,7 @@ struct WindowPages {
     // One address an entry read, in the order a list loads them (empty for an
     // entry that holds none: a sub-folder, a file without the key).
     std::vector<std::string> Addresses;
-    std::vector<ReadPage> Files;        // the files that hold those addresses
+    std::vector<ReadPage> Files;          // the files that hold those addresses
     std::vector<std::u8string> Unread;    // files that could not be read, whole paths: not shown
     std::vector<std::u8string> Unlisted;  // folders that could not be listed whole
     std::vector<std::u8string> Folders;   // the folders the pages are in, the window folder first

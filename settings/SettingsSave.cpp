@@ -31,7 +31,8 @@ std::array<LoadedPageList, kMaxWindows> LoadPageLists(const std::string& dataDir
 
 SaveOutcome SaveSettingsAndPageLists(const SaveRequest& request, const globals::TDisplaySettings& settings) {
     TFilePageListFiles files;
-    return SaveChanges(request, [&settings] { return globals::WriteDisplaySettingsToRegistry(settings); }, files);
+    return SaveChanges(
+        request, [&settings] { return globals::WriteDisplaySettingsToRegistry(settings); }, files);
 }
 
 }  // namespace settings

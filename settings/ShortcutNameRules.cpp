@@ -23,9 +23,7 @@ bool NotInFileNames(char c) {
 
 // The part the system compares with the device names: up to the first dot,
 // without the blanks before it.
-size_t DevicePartLength(const std::string& name) {
-    return velfw::TrimRight(name.substr(0, name.find('.'))).size();
-}
+size_t DevicePartLength(const std::string& name) { return velfw::TrimRight(name.substr(0, name.find('.'))).size(); }
 
 std::string MendDeviceName(const std::string& name) {
     if (!IsDeviceName(name)) return name;
@@ -48,8 +46,8 @@ std::string ShortcutNameStem(const std::string& address) {
 bool IsDeviceName(const std::string& name) {
     const std::string part = velfw::UpperCase(name.substr(0, DevicePartLength(name)));
     if (part == "CON" || part == "PRN" || part == "AUX" || part == "NUL") return true;
-    return part.size() == 4 && (part.compare(0, 3, "COM") == 0 || part.compare(0, 3, "LPT") == 0) &&
-           part[3] >= '1' && part[3] <= '9';
+    return part.size() == 4 && (part.compare(0, 3, "COM") == 0 || part.compare(0, 3, "LPT") == 0) && part[3] >= '1' &&
+           part[3] <= '9';
 }
 
 std::string FitShortcutName(const std::string& stem, size_t limit) {
@@ -135,7 +133,8 @@ ShortcutPlan PlanShortcutFiles(const std::vector<std::string>& entries, size_t n
             for (const KeptEntry* keptEntry : holding->second)
                 for (int copy : CopiesNamedLike(keptEntry->Name))
                     if (copy < next)
-                        if (const auto name = nameOf(copy); name && keyOf(*name) == keyOf(keptEntry->Name)) onDisk = true;
+                        if (const auto name = nameOf(copy); name && keyOf(*name) == keyOf(keptEntry->Name))
+                            onDisk = true;
         if (onDisk) continue;
 
         for (;; ++next) {

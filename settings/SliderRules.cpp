@@ -207,7 +207,8 @@ int32_t SliderModel::OffsetOfValue(int32_t value) const {
     const int64_t start = TravelStart();
     const int64_t range = Range();
     // A range read as empty from a form keeps the thumb at the start.
-    int64_t offset = start + (range > 0 ? RoundDivHalfEven(static_cast<int64_t>(Travel()) * (value - int64_t{min_}), range) : 0);
+    int64_t offset =
+        start + (range > 0 ? RoundDivHalfEven(static_cast<int64_t>(Travel()) * (value - int64_t{min_}), range) : 0);
     if (!Horizontal()) offset = int64_t{area_.Top} + area_.Bottom - offset - ImageHeight(SliderImage::VThumb);
     return kx::ClampToInt32(std::max(offset, start));
 }
@@ -311,10 +312,10 @@ void SliderModel::Step(StepKind kind) {
     int64_t target = value_;
     const int64_t multiple = RoundDivHalfEven(value_, increment_) * increment_;
     switch (kind) {
-    case StepKind::First: target = min_; break;
-    case StepKind::Last: target = max_; break;
-    case StepKind::Up: target = multiple + increment_; break;
-    case StepKind::Down: target = multiple - increment_; break;
+        case StepKind::First: target = min_; break;
+        case StepKind::Last: target = max_; break;
+        case StepKind::Up: target = multiple + increment_; break;
+        case StepKind::Down: target = multiple - increment_; break;
     }
     const int32_t clamped = ClampValue(target);
     if (clamped != value_) SetValue(clamped);
@@ -324,19 +325,19 @@ bool SliderModel::KeyDown(SliderKey key, bool shiftCtrlOrAlt, bool canModify) {
     if (shiftCtrlOrAlt) return false;
     StepKind kind;
     switch (key) {
-    case SliderKey::Home: kind = StepKind::First; break;
-    case SliderKey::End: kind = StepKind::Last; break;
-    case SliderKey::Left:
-    case SliderKey::Right:
-        if (!Horizontal()) return false;
-        kind = key == SliderKey::Right ? StepKind::Up : StepKind::Down;
-        break;
-    case SliderKey::Up:
-    case SliderKey::Down:
-        if (Horizontal()) return false;
-        kind = key == SliderKey::Up ? StepKind::Up : StepKind::Down;
-        break;
-    default: return false;
+        case SliderKey::Home: kind = StepKind::First; break;
+        case SliderKey::End: kind = StepKind::Last; break;
+        case SliderKey::Left:
+        case SliderKey::Right:
+            if (!Horizontal()) return false;
+            kind = key == SliderKey::Right ? StepKind::Up : StepKind::Down;
+            break;
+        case SliderKey::Up:
+        case SliderKey::Down:
+            if (Horizontal()) return false;
+            kind = key == SliderKey::Up ? StepKind::Up : StepKind::Down;
+            break;
+        default: return false;
     }
     if (!canModify) return false;
     Step(kind);

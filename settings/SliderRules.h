@@ -75,12 +75,12 @@ struct TickPoint {
 class ISliderHost {
 public:
     virtual ~ISliderHost() = default;
-    virtual void Change() = 0;        // Value changed: fires OnChange
-    virtual void Changed() = 0;       // a user action ended: fires OnChanged
-    virtual void RangeChanged() = 0;  // hook after MinValue or MaxValue changed
-    virtual void Invalidate() = 0;    // repaint the whole control
+    virtual void Change() = 0;                       // Value changed: fires OnChange
+    virtual void Changed() = 0;                      // a user action ended: fires OnChanged
+    virtual void RangeChanged() = 0;                 // hook after MinValue or MaxValue changed
+    virtual void Invalidate() = 0;                   // repaint the whole control
     virtual void InvalidateRect(const Rect& r) = 0;  // repaint part, without erasing
-    virtual void StartTrackTimer() = 0;  // kTrackTimerId every kTrackIntervalMs
+    virtual void StartTrackTimer() = 0;              // kTrackTimerId every kTrackIntervalMs
     virtual void StopTrackTimer() = 0;
 };
 

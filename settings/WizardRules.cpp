@@ -4,16 +4,14 @@
 
 namespace settings {
 
-WizardPage ListPage(int window) {
-    return static_cast<WizardPage>(static_cast<int>(WizardPage::List1) + window - 1);
-}
+WizardPage ListPage(int window) { return static_cast<WizardPage>(static_cast<int>(WizardPage::List1) + window - 1); }
 
 std::optional<int> ListWindow(WizardPage page) {
     switch (page) {
-    case WizardPage::List1: return 1;
-    case WizardPage::List2: return 2;
-    case WizardPage::List3: return 3;
-    default: return std::nullopt;
+        case WizardPage::List1: return 1;
+        case WizardPage::List2: return 2;
+        case WizardPage::List3: return 3;
+        default: return std::nullopt;
     }
 }
 
@@ -24,20 +22,20 @@ bool TabVisible(WizardPage page, int windowCount) {
 
 std::optional<WizardPage> NextPage(WizardPage on, int windowCount) {
     switch (on) {
-    case WizardPage::Begin: return windowCount >= 1 ? WizardPage::List1 : WizardPage::Finish;
-    case WizardPage::List1: return windowCount >= 2 ? WizardPage::List2 : WizardPage::Finish;
-    case WizardPage::List2: return windowCount == 3 ? WizardPage::List3 : WizardPage::Finish;
-    case WizardPage::List3: return WizardPage::Finish;
-    default: return std::nullopt;
+        case WizardPage::Begin: return windowCount >= 1 ? WizardPage::List1 : WizardPage::Finish;
+        case WizardPage::List1: return windowCount >= 2 ? WizardPage::List2 : WizardPage::Finish;
+        case WizardPage::List2: return windowCount == 3 ? WizardPage::List3 : WizardPage::Finish;
+        case WizardPage::List3: return WizardPage::Finish;
+        default: return std::nullopt;
     }
 }
 
 std::optional<WizardPage> BackPage(WizardPage on) {
     switch (on) {
-    case WizardPage::List1: return WizardPage::Begin;
-    case WizardPage::List2: return WizardPage::List1;
-    case WizardPage::List3: return WizardPage::List2;
-    default: return std::nullopt;
+        case WizardPage::List1: return WizardPage::Begin;
+        case WizardPage::List2: return WizardPage::List1;
+        case WizardPage::List3: return WizardPage::List2;
+        default: return std::nullopt;
     }
 }
 

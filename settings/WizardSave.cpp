@@ -51,8 +51,8 @@ SaveOutcome SaveChanges(const SaveRequest& request, const std::function<bool()>&
     for (int window = 1; window <= kMaxWindows; ++window) {
         const size_t i = static_cast<size_t>(window - 1);
         std::u8string failure;
-        if (!SavePageList(files, globals::WindowPagesFolder(request.DataDir, window), request.Lists[i],
-                          outcome.Read[i], failure))
+        if (!SavePageList(files, globals::WindowPagesFolder(request.DataDir, window), request.Lists[i], outcome.Read[i],
+                          failure))
             outcome.Messages.push_back(PageListFailureMessage(failure));
     }
     outcome.EndProgram = outcome.Messages.empty();

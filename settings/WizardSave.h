@@ -20,9 +20,9 @@ using ReadWindows = std::array<std::vector<ReadPage>, kMaxWindows>;
 
 struct SaveRequest {
     int WindowCount = 1;
-    ActiveLists Lists;    // every list is saved, also of windows not in use
+    ActiveLists Lists;      // every list is saved, also of windows not in use
     std::u8string DataDir;  // ends in a backslash
-    ReadWindows Read;     // what the form read from each window folder
+    ReadWindows Read;       // what the form read from each window folder
 };
 
 struct SaveOutcome {
@@ -34,8 +34,8 @@ struct SaveOutcome {
 
 // A window's pages as the form gets them at start.
 struct LoadedPageList {
-    std::vector<std::string> Pages;     // the list to show
-    std::vector<ReadPage> Read;         // the files they came from
+    std::vector<std::string> Pages;       // the list to show
+    std::vector<ReadPage> Read;           // the files they came from
     std::vector<std::u8string> Messages;  // for the user
 };
 

@@ -88,13 +88,17 @@ void TAnimatedCursorImage::Assign(const velfw::TPersistent& source) {
 
 void TAnimatedCursorImage::AssignTo(velfw::TPersistent& dest) const {
     if (auto* icon = dynamic_cast<velfw::TIcon*>(&dest)) {
-        if (FrameCount() == 0) icon->Clear();
-        else icon->Assign(FrameIconAt(0));
+        if (FrameCount() == 0)
+            icon->Clear();
+        else
+            icon->Assign(FrameIconAt(0));
         return;
     }
     if (auto* bitmap = dynamic_cast<velfw::TBitmap*>(&dest)) {
-        if (FrameCount() == 0) bitmap->Assign(velfw::TBitmap());
-        else PaintStrip(*bitmap, bitmap->Canvas().Brush().Color(), true, false);
+        if (FrameCount() == 0)
+            bitmap->Assign(velfw::TBitmap());
+        else
+            PaintStrip(*bitmap, bitmap->Canvas().Brush().Color(), true, false);
         return;
     }
     if (auto* list = dynamic_cast<TIconList*>(&dest)) {
@@ -123,8 +127,7 @@ void TAnimatedCursorImage::PaintStrip(velfw::TBitmap& bitmap, velfw::TColor back
                 work.Canvas().DrawIcon(vertical ? 0 : at, vertical ? at : 0, icon.Handle());
             }
             if (reduceColors) {
-                const auto reduced =
-                    ReduceBitmapColorsStream(work, std::max<int>(cursor_.maxSourceColors, 16));
+                const auto reduced = ReduceBitmapColorsStream(work, std::max<int>(cursor_.maxSourceColors, 16));
                 if (!work.LoadFromStream(reduced)) throw velfw::EInvalidGraphic();
             }
         }

@@ -11,7 +11,6 @@ namespace kx {
 
 namespace {
 
-
 bool Is(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 uint64_t Padded(uint64_t size) { return size + (size & 1); }
@@ -84,7 +83,8 @@ private:
     bool ReadValues(uint64_t pos, uint32_t size, uint64_t& index, int32_t AniFrame::*field) {
         for (uint64_t i = 0; i < size / 4; ++i, ++index) {
             if (!Has(pos + 4 * i, 4)) return false;
-            if (index < out_.frames.size()) out_.frames[index].*field = static_cast<int32_t>(velfw::ReadLe32(&data_[pos + 4 * i]));
+            if (index < out_.frames.size())
+                out_.frames[index].*field = static_cast<int32_t>(velfw::ReadLe32(&data_[pos + 4 * i]));
         }
         return true;
     }
@@ -187,10 +187,10 @@ std::shared_ptr<AniIcon> IconFileFactory::LoadFrameIcon(std::span<const uint8_t>
 
 uint16_t ColorsOfBitCount(uint32_t bitCount) {
     switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return 0;
     }
 }
 

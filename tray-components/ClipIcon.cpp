@@ -97,8 +97,8 @@ HICON MakeDisplayIcon(const velfw::TIcon& icon) {
         made = LoadBestIconImage(stream, parsed->count, kIconHeaderSize).release();
     } else {
         // A shared or borrowed handle: the caller gets a copy it may destroy.
-        HICON source = parsed->type == 0 ? ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512) /* IDI_APPLICATION */)
-                                         : icon.Handle();
+        HICON source =
+            parsed->type == 0 ? ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512) /* IDI_APPLICATION */) : icon.Handle();
         made = source ? ::CopyIcon(source) : nullptr;
         if (!made) RaiseOutOfResources();
     }

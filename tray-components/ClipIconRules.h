@@ -10,9 +10,9 @@
 namespace kx {
 
 struct IconImageRead {
-    size_t entry = 0;    // the directory entry chosen
-    uint64_t skip = 0;   // bytes between the end of the directory and the image
-    uint32_t size = 0;   // bytes of the image
+    size_t entry = 0;   // the directory entry chosen
+    uint64_t skip = 0;  // bytes between the end of the directory and the image
+    uint32_t size = 0;  // bytes of the image
 };
 
 // `directory` holds the `count` entries that follow a header of `headerSize`

@@ -44,8 +44,10 @@ void TIconList::SetIcon(int index, const TIcon* icon) {
     if (index == Count()) InsertOwned(index, std::make_unique<TIcon>());
     auto& slot = icons_[static_cast<size_t>(index)];
     if (!slot) slot = Own(std::make_unique<TIcon>());
-    if (icon) slot->Assign(*icon);
-    else slot->Clear();
+    if (icon)
+        slot->Assign(*icon);
+    else
+        slot->Clear();
 }
 
 int TIconList::AddIcon(const TIcon* icon) {

@@ -82,8 +82,7 @@ void TTimerThread::Execute() {
     while (!Terminated()) {
         const uint16_t ms = interval_.load();
         if (!Sleep(ms == 0 ? INFINITE : ms)) continue;
-        if (!stepPosted_.exchange(true) && !::PostMessageA(target_, kAnimationStepMessage, 0, 0))
-            stepPosted_ = false;
+        if (!stepPosted_.exchange(true) && !::PostMessageA(target_, kAnimationStepMessage, 0, 0)) stepPosted_ = false;
     }
 }
 
@@ -288,8 +287,10 @@ void TKxTrayIcon::SetActive(bool value) {
     if (value == active_) return;
     active_ = value;
     if (Designing()) return;
-    if (value) Activate();
-    else Deactivate();
+    if (value)
+        Activate();
+    else
+        Deactivate();
 }
 
 void TKxTrayIcon::SetHint(const std::string& value) {
@@ -326,8 +327,10 @@ void TKxTrayIcon::SetPopupMenu(velfw::TPopupMenu* value) {
 
 void TKxTrayIcon::SetShowDesign(bool value) {
     if (!Designing()) return;
-    if (value) Activate();
-    else Deactivate();
+    if (value)
+        Activate();
+    else
+        Deactivate();
     showDesign_ = added_;
 }
 

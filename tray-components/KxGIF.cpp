@@ -68,8 +68,10 @@ std::vector<uint8_t> TGIFFrame::PictureDib() const {
     if (!FrameBitmap || FrameBitmap->Empty()) return GifFrameCore::PictureDib();
     std::vector<uint8_t> dib;
     const int bits = velfw::BitsOfFormat(FrameBitmap->PixelFormat());
-    if (bits == 1 || bits == 4 || bits == 8) FrameBitmap->SaveToStream(dib);
-    else dib = ConvertBitmapToDibStream(*FrameBitmap, velfw::TPixelFormat::pf8bit, DefaultColorReduction);
+    if (bits == 1 || bits == 4 || bits == 8)
+        FrameBitmap->SaveToStream(dib);
+    else
+        dib = ConvertBitmapToDibStream(*FrameBitmap, velfw::TPixelFormat::pf8bit, DefaultColorReduction);
     if (dib.empty()) FrameBitmap->SaveToStream(dib);
     return dib;
 }
@@ -194,7 +196,8 @@ TGIFImage::~TGIFImage() {
 std::unique_ptr<GifFrameCore> TGIFImage::NewFrame() { return std::make_unique<TGIFFrame>(*this); }
 
 std::unique_ptr<GifFrameCore> TGIFImage::TakeFrame(const TGIFFrame& frame) {
-    const auto at = std::find_if(FrameList.begin(), FrameList.end(), [&frame](const auto& f) { return f.get() == &frame; });
+    const auto at =
+        std::find_if(FrameList.begin(), FrameList.end(), [&frame](const auto& f) { return f.get() == &frame; });
     if (at == FrameList.end()) return nullptr;
     std::unique_ptr<GifFrameCore> taken = std::move(*at);
     FrameList.erase(at);
@@ -355,9 +358,15 @@ namespace {
 // are no GIF. The frames stay this image's own, so nothing is copied.
 struct ImageContents {
     explicit ImageContents(GifImageCore& image)
-        : sharedData(std::move(image.SharedData)), frames(std::move(image.FrameList)), version(image.GifVersion),
-          current(image.CurrentFrame), width(image.LogicalWidth), height(image.LogicalHeight),
-          backColor(image.BackColor), backgroundIndex(image.BackgroundIndex), loop(image.LoopAnimation),
+        : sharedData(std::move(image.SharedData)),
+          frames(std::move(image.FrameList)),
+          version(image.GifVersion),
+          current(image.CurrentFrame),
+          width(image.LogicalWidth),
+          height(image.LogicalHeight),
+          backColor(image.BackColor),
+          backgroundIndex(image.BackgroundIndex),
+          loop(image.LoopAnimation),
           loopCount(image.LoopCount) {}
 
     void PutBack(GifImageCore& image) {

@@ -12,8 +12,8 @@ namespace kx {
 
 namespace {
 
-constexpr unsigned kTableSize = 4096;   // codes are at most 12 bits
-constexpr unsigned kStackSize = 4097;   // the longest string plus the pixel a new code adds
+constexpr unsigned kTableSize = 4096;  // codes are at most 12 bits
+constexpr unsigned kStackSize = 4097;  // the longest string plus the pixel a new code adds
 constexpr unsigned kLastCodeBeforeReset = 4094;
 
 uint64_t CheckedImageBytes(const GifPixelFormat& f, size_t bufferSize, const char* what) {
@@ -93,8 +93,12 @@ private:
 class PixelWriter {
 public:
     PixelWriter(const GifPixelFormat& f, bool interlaced, uint8_t* buffer, uint64_t stride)
-        : width_(static_cast<uint32_t>(f.width)), height_(f.height), bitCount_(f.bitCount),
-          interlaced_(interlaced), buffer_(buffer), stride_(stride) {
+        : width_(static_cast<uint32_t>(f.width)),
+          height_(f.height),
+          bitCount_(f.bitCount),
+          interlaced_(interlaced),
+          buffer_(buffer),
+          stride_(stride) {
         if (bitCount_ != 8) scratch_.assign(width_, 0);
         SelectRow();
     }
@@ -495,7 +499,8 @@ void EncodeCodes(Strings& table, std::vector<uint8_t>& dest, const GifPixelForma
             }
         }
         row = interlaced ? NextInterlacedRow(row, f.height, pass) : row + 1;
-        if (progress) progress(gpsRunning, static_cast<int>(static_cast<int64_t>(std::min(row, f.height)) * 100 / f.height), "");
+        if (progress)
+            progress(gpsRunning, static_cast<int>(static_cast<int64_t>(std::min(row, f.height)) * 100 / f.height), "");
     }
     // Nothing is pending when the image is empty or a reset came with its
     // last pixel.
@@ -510,19 +515,16 @@ int32_t NextInterlacedRow(int32_t row, int32_t height, int& pass) {
     row += pass <= 1 ? 8 : pass == 2 ? 4 : 2;
     if (row < height) return row;
     switch (pass) {
-    case 0:
-        pass = 1;
-        if (height > 4) return 4;
-        [[fallthrough]];
-    case 1:
-        pass = 2;
-        if (height > 2) return 2;
-        [[fallthrough]];
-    case 2:
-        pass = 3;
-        return 1;
-    default:
-        return row;
+        case 0:
+            pass = 1;
+            if (height > 4) return 4;
+            [[fallthrough]];
+        case 1:
+            pass = 2;
+            if (height > 2) return 2;
+            [[fallthrough]];
+        case 2: pass = 3; return 1;
+        default: return row;
     }
 }
 

@@ -60,9 +60,12 @@ void ReadGifHeader(GifImageCore& image, Reader& r) {
     uint8_t header[6] = {};
     r.ReadUpTo(header, sizeof header);
     if (!SameLetters(header, "GIF")) throw velfw::EInvalidGraphicOperation("Unknown GIF version");
-    if (SameLetters(header + 3, "87a")) image.GifVersion = 1;
-    else if (SameLetters(header + 3, "89a")) image.GifVersion = 2;
-    else throw velfw::EInvalidGraphicOperation("Unknown GIF version");
+    if (SameLetters(header + 3, "87a"))
+        image.GifVersion = 1;
+    else if (SameLetters(header + 3, "89a"))
+        image.GifVersion = 2;
+    else
+        throw velfw::EInvalidGraphicOperation("Unknown GIF version");
 }
 
 struct ScreenDescriptor {
@@ -106,15 +109,15 @@ TExtension ReadExtension(Reader& r) {
     const uint8_t label = r.Byte();
     TExtensionKind kind;
     switch (label) {
-    case 0xF9: kind = ekGraphicControl; break;
-    case 0xFE: kind = ekComment; break;
-    case 0x01: kind = ekPlainText; break;
-    case 0xFF: kind = ekApplication; break;
-    default: {
-        char text[48];
-        std::snprintf(text, sizeof text, "Unrecognized extension block: %.2X", label);
-        throw velfw::EInvalidGraphicOperation(text);
-    }
+        case 0xF9: kind = ekGraphicControl; break;
+        case 0xFE: kind = ekComment; break;
+        case 0x01: kind = ekPlainText; break;
+        case 0xFF: kind = ekApplication; break;
+        default: {
+            char text[48];
+            std::snprintf(text, sizeof text, "Unrecognized extension block: %.2X", label);
+            throw velfw::EInvalidGraphicOperation(text);
+        }
     }
     TExtension ext(kind);
     // The fixed part is as long as the kind says, whatever its size byte.
@@ -192,7 +195,8 @@ void ReadFrame(GifImageCore& image, GifFrameCore& frame, Reader& r) {
     frame.DelayMs = 0;
     for (const TExtension& ext : frame.ExtensionList) {
         if (ext.ExtKind != ekGraphicControl) continue;
-        if (!ext.HasTransparency()) frame.TransColor = clNone;
+        if (!ext.HasTransparency())
+            frame.TransColor = clNone;
         else if (ext.TransparentIndex() < item.FrameColors.Count)
             frame.TransColor = item.FrameColors.ColorAt(ext.TransparentIndex());
         frame.DelayMs = std::max<uint32_t>(frame.DelayMs, uint32_t{ext.DelayHundredths()} * 10);

@@ -65,9 +65,9 @@ bool ReadDibSize(std::span<const uint8_t> dib, int32_t& width, int32_t& height) 
 DibView ViewDib(std::span<const uint8_t> dib) {
     velfw::BmpFileLayout layout;
     switch (velfw::ReadBmpFileLayout(dib, layout, kEncodableDib)) {
-    case velfw::BmpFault::None: break;
-    case velfw::BmpFault::Empty: throw velfw::EInvalidGraphicOperation("No GIF Data to write");
-    default: EncodingError();
+        case velfw::BmpFault::None: break;
+        case velfw::BmpFault::Empty: throw velfw::EInvalidGraphicOperation("No GIF Data to write");
+        default: EncodingError();
     }
     DibView v;
     v.width = layout.Width;
@@ -171,9 +171,7 @@ void GifFrameCore::ResetFrame() {
     DisposalCode = 0;
 }
 
-bool GifFrameCore::PictureSize(int32_t& width, int32_t& height) const {
-    return ReadDibSize(FrameDib, width, height);
-}
+bool GifFrameCore::PictureSize(int32_t& width, int32_t& height) const { return ReadDibSize(FrameDib, width, height); }
 
 int32_t GifFrameCore::FrameWidth() const {
     int32_t w = 0, h = 0;

@@ -31,7 +31,7 @@ extern SystemColorResolver ResolveSystemColor;
 uint32_t ColorToRgb(TColor color);
 
 struct TGifRgbTable {
-    int32_t Count = 0;  // 0: no table
+    int32_t Count = 0;                      // 0: no table
     std::array<uint8_t, 256 * 3> Colors{};  // red, green, blue
 
     TColor ColorAt(int index) const;

@@ -33,14 +33,14 @@ std::vector<uint8_t> BuildDibBlock(TBitmap& bitmap, int bits) {
     if (!::GetObjectA(bitmap.Handle(), sizeof description, &description)) throw velfw::EInvalidGraphic();
     DibHeader own;
     const bool hasOwn = OwnDibHeader(bitmap.Handle(), own);
-    const DibHeader header =
-        velfw::MakeDibHeader(description.bmWidth, std::abs(int64_t{description.bmHeight}), bits, hasOwn ? &own : nullptr);
+    const DibHeader header = velfw::MakeDibHeader(description.bmWidth, std::abs(int64_t{description.bmHeight}), bits,
+                                                  hasOwn ? &own : nullptr);
     std::vector<uint8_t> block = velfw::NewDibBlock(header);
     // The system reads pixels only from a bitmap that no DC holds, and the
     // bitmap keeps its own selected: read a copy.
-    velfw::UniqueGdiObject copy(::CopyImage(
-        bitmap.Handle(), IMAGE_BITMAP, 0, 0,
-        bitmap.HandleType() == velfw::TBitmapHandleType::bmDIB ? LR_CREATEDIBSECTION : 0));
+    velfw::UniqueGdiObject copy(
+        ::CopyImage(bitmap.Handle(), IMAGE_BITMAP, 0, 0,
+                    bitmap.HandleType() == velfw::TBitmapHandleType::bmDIB ? LR_CREATEDIBSECTION : 0));
     velfw::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!copy || !dc) throw velfw::EInvalidGraphic();
     HPALETTE palette = bits <= 8 ? bitmap.Palette() : nullptr;
@@ -95,7 +95,7 @@ std::vector<uint8_t> ConvertBitmapToDibStream(TBitmap& bitmap, TPixelFormat form
 }
 
 std::vector<uint8_t> ReduceBitmapColorsStream(TBitmap& bitmap, int colors) {
-    const TPixelFormat target = colors <= 2    ? TPixelFormat::pf1bit
+    const TPixelFormat target = colors <= 2     ? TPixelFormat::pf1bit
                                 : colors <= 16  ? TPixelFormat::pf4bit
                                 : colors <= 256 ? TPixelFormat::pf8bit
                                                 : TPixelFormat::pf24bit;

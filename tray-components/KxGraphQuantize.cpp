@@ -47,7 +47,8 @@ struct Rows {
     explicit Rows(const DibHeader& h)
         : width(h.width > 0 ? static_cast<uint32_t>(h.width) : 0u),
           height(h.height > 0 ? static_cast<uint32_t>(h.height) : 0u),
-          stride24(CheckedImageSize(DibRowBytes(width, 24))), stride8(CheckedImageSize(DibRowBytes(width, 8))) {
+          stride24(CheckedImageSize(DibRowBytes(width, 24))),
+          stride8(CheckedImageSize(DibRowBytes(width, 8))) {
         CheckedImageSize(stride24 * height);
     }
     uint32_t width, height;
@@ -285,8 +286,12 @@ void MedianCutReduce(const DibHeader& header, const uint8_t* src, uint8_t* dst, 
     Rows r(header);
     std::vector<Cell> cells(4096);
     for (uint16_t i = 0; i < 4096; ++i)
-        cells[i] = {static_cast<uint8_t>(i >> 8), static_cast<uint8_t>((i >> 4) & 15), static_cast<uint8_t>(i & 15), 0,
-                    0, kNoCell};
+        cells[i] = {static_cast<uint8_t>(i >> 8),
+                    static_cast<uint8_t>((i >> 4) & 15),
+                    static_cast<uint8_t>(i & 15),
+                    0,
+                    0,
+                    kNoCell};
     // One cell number per pixel, top row first; all reading is done before
     // the result overwrites the source.
     std::vector<uint8_t> indexBlock = velfw::ZeroedImageBlock(uint64_t{r.width} * r.height * 2);
@@ -381,9 +386,9 @@ void PaletteChannels(ColorTable& table) {
 void MapImageChannels(const DibHeader& header, const uint8_t* src, uint8_t* dst) {
     MapRows24To8(header, src, dst, [](uint8_t b, uint8_t g, uint8_t rd, uint32_t y, uint32_t x) {
         switch ((uint64_t{y} + x) % 3) {
-        case 0: return static_cast<uint8_t>(rd >> 2);
-        case 1: return static_cast<uint8_t>(64 + (g >> 2));
-        default: return static_cast<uint8_t>(128 + (b >> 2));
+            case 0: return static_cast<uint8_t>(rd >> 2);
+            case 1: return static_cast<uint8_t>(64 + (g >> 2));
+            default: return static_cast<uint8_t>(128 + (b >> 2));
         }
     });
 }
@@ -414,31 +419,31 @@ std::vector<uint8_t> ReduceDib24To8(std::vector<uint8_t>& block24, TColorReducti
     ColorTable table{};
     uint8_t* pixels = block24.data() + layout.BitsOffset;
     switch (method) {
-    case crPopularity: PopularityReduce(h24, table, pixels, pixels, 256, 0xFF, 0xFF, 0xFF); break;
-    case crMedianCut: {
-        int colors = 256;
-        MedianCutReduce(h24, pixels, pixels, colors, table);
-        h8.clrImportant = static_cast<uint32_t>(colors);
-        break;
-    }
-    case crCube784:
-        Palette784(table);
-        MapImage784(h24, pixels, pixels);
-        h8.clrImportant = 224;
-        break;
-    case crCube666:
-        Palette666(table);
-        MapImage666(h24, pixels, pixels);
-        h8.clrImportant = 216;
-        break;
-    case crChannelPattern:
-        PaletteChannels(table);
-        MapImageChannels(h24, pixels, pixels);
-        break;
-    case crGrayscale:
-        PaletteGray(table);
-        MapImageGray(h24, pixels, pixels);
-        break;
+        case crPopularity: PopularityReduce(h24, table, pixels, pixels, 256, 0xFF, 0xFF, 0xFF); break;
+        case crMedianCut: {
+            int colors = 256;
+            MedianCutReduce(h24, pixels, pixels, colors, table);
+            h8.clrImportant = static_cast<uint32_t>(colors);
+            break;
+        }
+        case crCube784:
+            Palette784(table);
+            MapImage784(h24, pixels, pixels);
+            h8.clrImportant = 224;
+            break;
+        case crCube666:
+            Palette666(table);
+            MapImage666(h24, pixels, pixels);
+            h8.clrImportant = 216;
+            break;
+        case crChannelPattern:
+            PaletteChannels(table);
+            MapImageChannels(h24, pixels, pixels);
+            break;
+        case crGrayscale:
+            PaletteGray(table);
+            MapImageGray(h24, pixels, pixels);
+            break;
     }
 
     std::vector<uint8_t> block8 = velfw::NewDibBlock(h8);

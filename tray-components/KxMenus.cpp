@@ -30,9 +30,8 @@ velfw::TBiDiMode BiDiModeAt(POINT p) {
     if (!wnd) wnd = velfw::Application ? velfw::Application->Handle() : nullptr;
     const LONG ex = wnd ? ::GetWindowLongA(wnd, GWL_EXSTYLE) : 0;
     return ex & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING) ? velfw::TBiDiMode::bdRightToLeft
-                                                      : velfw::TBiDiMode::bdLeftToRight;
+                                                     : velfw::TBiDiMode::bdLeftToRight;
 }
-
 
 // Windows 95 and NT 4 on: the flat menus with two-line separators.
 bool NewStyleShell() { return LOBYTE(LOWORD(::GetVersion())) >= 4; }
@@ -367,8 +366,10 @@ struct ItemPainter {
     void LoweredBox(RECT box, TColor grey) const {
         box.top += 1;
         box.bottom -= 1;
-        if (selected) canvas.FillRect(box, velfw::clMenu);
-        else FillCheckered(canvas, box, velfw::clMenu, velfw::clBtnHighlight);
+        if (selected)
+            canvas.FillRect(box, velfw::clMenu);
+        else
+            FillCheckered(canvas, box, velfw::clMenu, velfw::clBtnHighlight);
         Frame3D(canvas, box, grey, velfw::clBtnHighlight);
     }
 
@@ -389,8 +390,8 @@ struct ItemPainter {
             if (emboss) stamp(x + 1, y + 1, velfw::clBtnHighlight);
             stamp(x, y, Shadow());
         } else if (asDisabled) {
-            auto image = BuildDisabledImage(bitmap, velfw::clBlack, velfw::clMenu, velfw::clBtnHighlight, Shadow(),
-                                            emboss);
+            auto image =
+                BuildDisabledImage(bitmap, velfw::clBlack, velfw::clMenu, velfw::clBtnHighlight, Shadow(), emboss);
             if (image) PaintBitmapTransparent(canvas, x, y, *image, velfw::clMenu);
         } else if (bitmap.Monochrome() && !loweredBox) {
             const velfw::SavedDc colours(dc);
@@ -435,8 +436,8 @@ struct ItemPainter {
 
 }  // namespace
 
-void TKxPopupMenu::DrawMenuItem(TMenuItem* item, RECT rect, TMenuOwnerDrawState state, int buttonStyle,
-                                int imageIndex, velfw::TGraphic* graphic, int numGlyphs) {
+void TKxPopupMenu::DrawMenuItem(TMenuItem* item, RECT rect, TMenuOwnerDrawState state, int buttonStyle, int imageIndex,
+                                velfw::TGraphic* graphic, int numGlyphs) {
     ItemInputs in = GatherInputs(canvas_, item, *this, imageIndex, graphic, numGlyphs, state);
     in.Metrics.ButtonStyle = buttonStyle;
     const bool selected = in.State.Selected;
@@ -494,8 +495,7 @@ void TKxPopupMenu::DrawMenuItem(TMenuItem* item, RECT rect, TMenuOwnerDrawState 
                 paint.CheckImage(x, (rect.top + rect.bottom - check.cy) / 2 + 1, check, item->RadioItem());
             }
             break;
-        case ImageColumn::None:
-            break;
+        case ImageColumn::None: break;
     }
 
     if (!item->IsLine()) {
@@ -526,8 +526,9 @@ TPopupList& PopupList() {
 
 void TPopupList::Add(TKxPopupMenu* menu) {
     if (!window_)
-        window_ = std::make_unique<velfw::TUtilityWindow>(kPopupListWindowClass, velfw::TUtilityWindowKind::HiddenTopLevel,
-                                                          [this](velfw::TMessage& m) { return HandleMessage(m); });
+        window_ =
+            std::make_unique<velfw::TUtilityWindow>(kPopupListWindowClass, velfw::TUtilityWindowKind::HiddenTopLevel,
+                                                    [this](velfw::TMessage& m) { return HandleMessage(m); });
     menus_.push_back(menu);
 }
 
@@ -547,8 +548,7 @@ bool TPopupList::HandleMessage(velfw::TMessage& m) {
                     return true;
                 }
             return false;
-        case WM_MENUSELECT:
-            return MenuSelect(m);
+        case WM_MENUSELECT: return MenuSelect(m);
         case WM_HELP: {
             if (!m.LParam) return false;
             const auto& info = *reinterpret_cast<const HELPINFO*>(m.LParam);
@@ -556,10 +556,8 @@ bool TPopupList::HandleMessage(velfw::TMessage& m) {
             m.Result = TRUE;
             return Help(info);
         }
-        case WM_MENUCHAR:
-            return MenuChar(m);
-        default:
-            return false;
+        case WM_MENUCHAR: return MenuChar(m);
+        default: return false;
     }
 }
 

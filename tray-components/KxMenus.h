@@ -37,8 +37,8 @@ using TDrawMarginEvent = std::function<void(velfw::TObject* sender, const RECT& 
 using TItemParamsEvent =
     std::function<void(velfw::TObject* sender, velfw::TMenuItem* item, TMenuOwnerDrawState state, velfw::TFont& font,
                        velfw::TColor& color, velfw::TGraphic*& graphic, int& numGlyphs)>;
-using TItemImageEvent = std::function<void(velfw::TObject* sender, velfw::TMenuItem* item,
-                                           TMenuOwnerDrawState state, int& imageIndex)>;
+using TItemImageEvent =
+    std::function<void(velfw::TObject* sender, velfw::TMenuItem* item, TMenuOwnerDrawState state, int& imageIndex)>;
 
 class TKxPopupMenu : public velfw::TPopupMenu {
 public:
@@ -90,8 +90,8 @@ protected:
 private:
     void ImageListChange(velfw::TObject* sender);
     // The built-in drawing; button style 0 none, 1 lowered, 2 raised.
-    void DrawMenuItem(velfw::TMenuItem* item, RECT rect, TMenuOwnerDrawState state, int buttonStyle,
-                      int imageIndex, velfw::TGraphic* graphic, int numGlyphs);
+    void DrawMenuItem(velfw::TMenuItem* item, RECT rect, TMenuOwnerDrawState state, int buttonStyle, int imageIndex,
+                      velfw::TGraphic* graphic, int numGlyphs);
     void SetMenuFont(bool bold);
     bool IsTopLevel(const velfw::TMenuItem* item) const;
 

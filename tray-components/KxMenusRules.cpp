@@ -16,9 +16,7 @@ int32_t CaptionTabWidth(const TextWidthFn& textWidth, const MenuItemText& text) 
     return textWidth(RemoveChar(text.Caption, '&') + "\t\t");
 }
 
-int32_t ShortCutWidth(const TextWidthFn& textWidth, const MenuItemText& text) {
-    return textWidth(text.ShortCut + " ");
-}
+int32_t ShortCutWidth(const TextWidthFn& textWidth, const MenuItemText& text) { return textWidth(text.ShortCut + " "); }
 
 // The caption column's width: the widest of the parent's when shortcuts are to line up.
 int32_t AlignedCaptionWidth(const TextWidthFn& textWidth, const MenuItemState& item) {

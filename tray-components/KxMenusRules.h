@@ -69,9 +69,9 @@ struct MenuItemLayout {
     ImageColumn Column = ImageColumn::None;
     int32_t BoxX = 0, BoxWidth = 0;  // the box behind the image column
     bool LoweredBox = false;
-    int32_t ImageX = 0;              // the image, graphic or the box's check mark
-    int32_t ImageWidth = 0;          // of one glyph for a strip
-    int32_t GlyphCell = 0;           // the cell of a strip to draw
+    int32_t ImageX = 0;      // the image, graphic or the box's check mark
+    int32_t ImageWidth = 0;  // of one glyph for a strip
+    int32_t GlyphCell = 0;   // the cell of a strip to draw
     int32_t TextX = 0;
     bool DrawShortCut = false;
     int32_t ShortCutX = 0;

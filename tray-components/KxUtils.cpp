@@ -26,7 +26,6 @@ constexpr UINT kBlockFlags = GMEM_MOVEABLE;
 
 RECT ToRECT(const Rect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 
-
 // Paints the brush of `color` through a monochrome mask.
 void BlitMaskInColor(TCanvas& canvas, int x, int y, int w, int h, HDC mask, TColor color, COLORREF text,
                      COLORREF back) {
@@ -41,8 +40,8 @@ void BlitMaskInColor(TCanvas& canvas, int x, int y, int w, int h, HDC mask, TCol
 
 COLORREF PaletteRelativeColor(TColor color) { return velfw::ColorToRGB(color) | kPaletteRelative; }
 
-void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src, int srcX, int srcY, int srcW,
-                       int srcH, HPALETTE palette, COLORREF transparentColor) {
+void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src, int srcX, int srcY, int srcW, int srcH,
+                       HPALETTE palette, COLORREF transparentColor) {
     if (dstW <= 0 || dstH <= 0 || srcW <= 0 || srcH <= 0) return;
     const BitmapDc inverse = TakeBitmap(::CreateBitmap(srcW, srcH, 1, 1, nullptr), dst);
     const BitmapDc mask = TakeBitmap(::CreateBitmap(srcW, srcH, 1, 1, nullptr), dst);
@@ -72,22 +71,21 @@ void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src,
     ::BitBlt(dst, dstX, dstY, dstW, dstH, work.dc(), 0, 0, SRCCOPY);
 }
 
-void PaintBitmapTransparentRect(TCanvas& canvas, TBitmap& bitmap, TColor transparentColor, int dstX, int dstY,
-                                int dstW, int dstH, int srcX, int srcY, int srcW, int srcH) {
+void PaintBitmapTransparentRect(TCanvas& canvas, TBitmap& bitmap, TColor transparentColor, int dstX, int dstY, int dstW,
+                                int dstH, int srcX, int srcY, int srcW, int srcH) {
     if (bitmap.Empty()) return;
     const StretchRects r =
         FillDefaultSizes({dstX, dstY, dstW, dstH, srcX, srcY, srcW, srcH}, bitmap.Width(), bitmap.Height());
     if (!bitmap.Monochrome()) ::SetStretchBltMode(canvas.Handle(), COLORONCOLOR);
-    const TransparentCopy copy = ChooseTransparentCopy(transparentColor, bitmap.Monochrome(), [&bitmap] {
-        return bitmap.Canvas().Pixel(0, bitmap.Height() - 1);
-    });
+    const TransparentCopy copy = ChooseTransparentCopy(
+        transparentColor, bitmap.Monochrome(), [&bitmap] { return bitmap.Canvas().Pixel(0, bitmap.Height() - 1); });
     if (!copy.Masked) {
-        ::StretchBlt(canvas.Handle(), r.DstX, r.DstY, r.DstW, r.DstH, bitmap.Canvas().Handle(), r.SrcX, r.SrcY,
-                     r.SrcW, r.SrcH, canvas.CopyMode());
+        ::StretchBlt(canvas.Handle(), r.DstX, r.DstY, r.DstW, r.DstH, bitmap.Canvas().Handle(), r.SrcX, r.SrcY, r.SrcW,
+                     r.SrcH, canvas.CopyMode());
         return;
     }
-    MaskedStretchCopy(canvas.Handle(), r.DstX, r.DstY, r.DstW, r.DstH, bitmap.Canvas().Handle(), r.SrcX, r.SrcY,
-                      r.SrcW, r.SrcH, bitmap.Palette(), velfw::ColorToRGB(copy.Color));
+    MaskedStretchCopy(canvas.Handle(), r.DstX, r.DstY, r.DstW, r.DstH, bitmap.Canvas().Handle(), r.SrcX, r.SrcY, r.SrcW,
+                      r.SrcH, bitmap.Palette(), velfw::ColorToRGB(copy.Color));
 }
 
 void PaintBitmapTransparent(TCanvas& canvas, int x, int y, TBitmap& bitmap, TColor transparentColor) {
@@ -139,8 +137,8 @@ std::unique_ptr<TBitmap> BuildDisabledImage(TBitmap& image, TColor outlineColor,
     canvas.Brush().SetColor(backColor);
     canvas.FillRect(r);
     if (drawHighlight)
-        BlitMaskInColor(canvas, 1, 1, RectWidth(r), RectHeight(r), work.Canvas().Handle(), highlightColor,
-                        RGB(0, 0, 0), RGB(255, 255, 255));
+        BlitMaskInColor(canvas, 1, 1, RectWidth(r), RectHeight(r), work.Canvas().Handle(), highlightColor, RGB(0, 0, 0),
+                        RGB(255, 255, 255));
     BlitMaskInColor(canvas, 0, 0, RectWidth(r), RectHeight(r), work.Canvas().Handle(), shadowColor, RGB(0, 0, 0),
                     RGB(255, 255, 255));
     return result;
@@ -164,11 +162,11 @@ void PaintDisabledListImage(HIMAGELIST images, TCanvas& canvas, int x, int y, in
     BlitMaskInColor(canvas, x, y, w, h, mask.Canvas().Handle(), grayColor, RGB(255, 255, 255), RGB(0, 0, 0));
 }
 
-void PaintGradientBands(TCanvas& canvas, const RECT& r, TColor startColor, TColor endColor,
-                        GradientDirection direction, uint8_t colors) {
+void PaintGradientBands(TCanvas& canvas, const RECT& r, TColor startColor, TColor endColor, GradientDirection direction,
+                        uint8_t colors) {
     const Rect area{r.left, r.top, r.right, r.bottom};
-    const auto bands = PlanGradientBands(area, velfw::ColorToRGB(startColor), velfw::ColorToRGB(endColor), direction,
-                                         colors);
+    const auto bands =
+        PlanGradientBands(area, velfw::ColorToRGB(startColor), velfw::ColorToRGB(endColor), direction, colors);
     canvas.Pen().SetStyle(velfw::TPenStyle::psSolid);
     for (const ColorBand& band : bands) canvas.FillRect(ToRECT(band.Area), band.Color);
 }
@@ -184,8 +182,10 @@ void SwitchForegroundWindow(HWND window, bool restore) {
 void ReportUnsupported() {
     if (velfw::Screen) velfw::Screen->SetCursor(velfw::crDefault);
     const std::string text = ResourceText("Function not yet implemented");
-    if (velfw::Application) velfw::Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION);
-    else ::MessageBoxA(nullptr, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION);
+    if (velfw::Application)
+        velfw::Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION);
+    else
+        ::MessageBoxA(nullptr, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION);
     throw velfw::EAbort();
 }
 

@@ -26,8 +26,8 @@ COLORREF PaletteRelativeColor(velfw::TColor color);
 // Copies the source rectangle of `src` stretched onto the destination
 // rectangle of `dst`, leaving the destination showing where the source has
 // `transparentColor` (an RGB value). `palette` may be none.
-void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src, int srcX, int srcY, int srcW,
-                       int srcH, HPALETTE palette, COLORREF transparentColor);
+void MaskedStretchCopy(HDC dst, int dstX, int dstY, int dstW, int dstH, HDC src, int srcX, int srcY, int srcW, int srcH,
+                       HPALETTE palette, COLORREF transparentColor);
 
 // Part of `bitmap`, stretched, with a transparent colour: clNone copies
 // plainly, clDefault takes the bottom-left pixel, and a monochrome bitmap

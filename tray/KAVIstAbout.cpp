@@ -23,8 +23,8 @@ void TClickLabel::WndProc(velfw::TMessage& m) {
 TIconImage::TIconImage(velfw::TComponent* owner) : velfw::TWinControl(owner) { SetBounds(0, 0, 32, 32); }
 
 void TIconImage::Paint(velfw::TCanvas& canvas) {
-    velfw::UniqueIcon icon(static_cast<HICON>(
-        ::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    velfw::UniqueIcon icon(
+        static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
     if (icon) canvas.DrawIcon(0, 0, icon.get());
 }
 

@@ -32,10 +32,10 @@ class Tabout : public velfw::TForm {
 public:
     explicit Tabout(velfw::TComponent* owner);
 
-    velfw::TPanel* Panel1 = nullptr;   // the bottom strip with the button
+    velfw::TPanel* Panel1 = nullptr;  // the bottom strip with the button
     velfw::TButton* BitBtn1 = nullptr;
-    velfw::TPanel* Panel2 = nullptr;   // the rest
-    velfw::TPanel* Panel3 = nullptr;   // the product's plate
+    velfw::TPanel* Panel2 = nullptr;  // the rest
+    velfw::TPanel* Panel3 = nullptr;  // the product's plate
     velfw::TLabel* Label3 = nullptr;
     velfw::TLabel* Label1 = nullptr;
     TClickLabel* Label5 = nullptr;

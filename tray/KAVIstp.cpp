@@ -131,8 +131,7 @@ void TForm1::About1Click(velfw::TObject*) {
     const velfw::ScopedValue busy(Busy, true);
     // Freed here, after its modal loop has ended: an Exit chosen meanwhile
     // only ends that loop, and the box goes before this handler returns.
-    std::unique_ptr<Tabout, void (*)(Tabout*)> box(new Tabout(velfw::Application),
-                                                   [](Tabout* b) { b->Free(); });
+    std::unique_ptr<Tabout, void (*)(Tabout*)> box(new Tabout(velfw::Application), [](Tabout* b) { b->Free(); });
     box->AfterConstruction();
     box->SetBounds(ClickX - box->Width() - 8, ClickY - box->Height() - 16, box->Width(), box->Height());
     box->ShowModal();
@@ -164,8 +163,7 @@ void TForm1::WndProc(velfw::TMessage& m) {
             }
             m.Result = 0;
             return;
-        default:
-            velfw::TForm::WndProc(m);
+        default: velfw::TForm::WndProc(m);
     }
 }
 

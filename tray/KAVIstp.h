@@ -57,8 +57,7 @@ public:
     void Contents1Click(velfw::TObject* sender);
     void About1Click(velfw::TObject* sender);
     void Exit1Click(velfw::TObject* sender);
-    void KxTrayIcon1MouseUp(velfw::TObject* sender, velfw::TMouseButton button, velfw::TShiftState shift, int x,
-                            int y);
+    void KxTrayIcon1MouseUp(velfw::TObject* sender, velfw::TMouseButton button, velfw::TShiftState shift, int x, int y);
 
 protected:
     void WndProc(velfw::TMessage& message) override;

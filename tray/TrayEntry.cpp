@@ -13,16 +13,15 @@ namespace tray {
 
 namespace {
 
-constexpr auto kTrayUnits = velfw::UnitTable(
-    velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit},
-    kv::kLibraryUnits,
-    velfw::TUnit{"KxCursors", kx::InitKxCursorsUnit, kx::DoneKxCursorsUnit},
-    velfw::TUnit{"ClipIcon", kx::InitClipIconUnit, kx::DoneClipIconUnit},
-    velfw::TUnit{"KxGIF", kx::InitKxGIFUnit, kx::DoneKxGIFUnit},
-    // The copy claims its mutex while the units start, before the main block.
-    velfw::TUnit{"OgFirst", InitOgFirstUnit, DoneOgFirstUnit},
-    // Finished first: the forms go before the units their components use.
-    velfw::TUnit{"Application forms", nullptr, velfw::DoneApplicationForms});
+constexpr auto kTrayUnits =
+    velfw::UnitTable(velfw::TUnit{"Forms", velfw::InitFormsUnit, velfw::DoneFormsUnit}, kv::kLibraryUnits,
+                     velfw::TUnit{"KxCursors", kx::InitKxCursorsUnit, kx::DoneKxCursorsUnit},
+                     velfw::TUnit{"ClipIcon", kx::InitClipIconUnit, kx::DoneClipIconUnit},
+                     velfw::TUnit{"KxGIF", kx::InitKxGIFUnit, kx::DoneKxGIFUnit},
+                     // The copy claims its mutex while the units start, before the main block.
+                     velfw::TUnit{"OgFirst", InitOgFirstUnit, DoneOgFirstUnit},
+                     // Finished first: the forms go before the units their components use.
+                     velfw::TUnit{"Application forms", nullptr, velfw::DoneApplicationForms});
 
 int RunTray() {
     globals::ReadsRadonW = false;

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr UINT kTickMs = 30;               // the slideshow's tick
+constexpr UINT kTickMs = 30;  // the slideshow's tick
 
 bool SetValue(const std::string& key, const std::string& name, const std::string& value) {
     velfw::RegistryKey k;
@@ -40,8 +40,8 @@ bool WriteText(const std::string& path, const std::string& text) {
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
+    const bool ok =
+        ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
     ::CloseHandle(f);
     return ok;
 }
@@ -62,9 +62,10 @@ int Setup(const std::string& pages, int panes, int pageSeconds) {
             return 1;
         }
     bool ok = SetValue(std::string(globals::kProductKey) + "\\" + globals::kInstallSection, "Base", install);
-    const std::pair<const char*, std::string> settings[] = {
-        {"DType", std::to_string(panes)}, {"InterScreenT", std::to_string(pageSeconds)},
-        {"DurationUse", "n"},             {"Scroll", "y"}};
+    const std::pair<const char*, std::string> settings[] = {{"DType", std::to_string(panes)},
+                                                            {"InterScreenT", std::to_string(pageSeconds)},
+                                                            {"DurationUse", "n"},
+                                                            {"Scroll", "y"}};
     for (const auto& [name, value] : settings) ok = SetValue(globals::kProductKey, name, value) && ok;
     std::string body;
     for (int i = 0; i < 400; ++i) body += "<p>line " + std::to_string(i) + "</p>";
@@ -110,8 +111,8 @@ int Reference(int seconds) {
     ::RegisterClassA(&wc);
     // Untitled, visible, over the whole screen, as the slideshow form is.
     HWND window = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                    ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                    nullptr, wc.hInstance, nullptr);
+                                    ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                    wc.hInstance, nullptr);
     if (!window) return 1;
     ::SetTimer(window, 1, kTickMs, nullptr);
     const DWORD start = ::GetTickCount();
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
     if (command == "reference" && argc == 3) return Reference(std::atoi(argv[2]));
     if (command == "end") return End();
     if (command == "controls" && argc == 4) return Controls(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: saver_bench setup <pages> <panes> <seconds> | reference <seconds> | end | "
-                         "controls <page> <count>\n");
+    std::fprintf(stderr,
+                 "usage: saver_bench setup <pages> <panes> <seconds> | reference <seconds> | end | "
+                 "controls <page> <count>\n");
     return 2;
 }

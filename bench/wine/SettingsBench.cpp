@@ -33,8 +33,8 @@
 #include "PageListFiles.h"
 #include "SaverProcess.h"
 #include "ShortcutNameRules.h"
-#include "WinePaths.h"
 #include "WindowDriver.h"
+#include "WinePaths.h"
 
 using namespace testing_support;
 
@@ -45,8 +45,8 @@ constexpr char kFillTitle[] = "Velunor fill reference";
 constexpr char kActivePrompt[] = "These pages are included in this window's active Page List";
 constexpr char kRemoveCaption[] = "Click here to &remove\rhighlighted entry from  page\rlist";
 constexpr char kSaveCaption[] = "&Save Changes and Exit";
-constexpr DWORD kHungMs = 5000;       // the system's hung-window threshold
-constexpr DWORD kGiveUpMs = 600000;   // a run that takes longer has failed anyway
+constexpr DWORD kHungMs = 5000;      // the system's hung-window threshold
+constexpr DWORD kGiveUpMs = 600000;  // a run that takes longer has failed anyway
 
 double Now() {
     static LARGE_INTEGER frequency = [] {
@@ -79,9 +79,8 @@ struct PageSet {
     std::string (*FileName)(int);
 };
 // As a save of this program names them.
-const PageSet kSavedPages{PageUrl, [](int i) {
-                              return "www.example" + std::to_string(i) + ".com-page-" + std::to_string(i) + ".url";
-                          }};
+const PageSet kSavedPages{
+    PageUrl, [](int i) { return "www.example" + std::to_string(i) + ".com-page-" + std::to_string(i) + ".url"; }};
 // As a browser names favourites: every page is written anew under its name.
 const PageSet kForeignPages{PageUrl, [](int i) { return "Page " + std::to_string(i) + ".url"; }};
 const PageSet kForeignLongPages{LongOwnUrl, kForeignPages.FileName};
@@ -142,8 +141,8 @@ double TimeOpen(const SaverProcess& process, double started, const char* title, 
                 Watch& watch, HWND* formOut, HWND* listOut) {
     HWND form = nullptr, list = nullptr;
     while (Now() - started < kGiveUpMs / 1000.0) {
-        if (!form) form = TopWindowsTitled(process.Id(), title).empty() ? nullptr
-                                                                        : TopWindowsTitled(process.Id(), title)[0];
+        if (!form)
+            form = TopWindowsTitled(process.Id(), title).empty() ? nullptr : TopWindowsTitled(process.Id(), title)[0];
         if (form) {
             watch.Ask(form);
             if (!list) {
@@ -262,10 +261,10 @@ double PlanningTime(int count, std::string (*url)(int)) {
     for (int i = 0; i < count; ++i) entries.push_back(url(i));
     settings::TFilePageListFiles files;
     const double started = Now();
-    const settings::ShortcutPlan plan = settings::PlanShortcutFiles(
-        entries, settings::ShortcutNameRoom(60), {},
-        {[&files](const std::string& name) { return files.PathSpelling(name); },
-         [&files](const std::u8string& name) { return files.NameKey(name); }});
+    const settings::ShortcutPlan plan =
+        settings::PlanShortcutFiles(entries, settings::ShortcutNameRoom(60), {},
+                                    {[&files](const std::string& name) { return files.PathSpelling(name); },
+                                     [&files](const std::u8string& name) { return files.NameKey(name); }});
     const double seconds = Now() - started;
     return plan.Ok() && plan.Files.size() == entries.size() ? seconds : 0;
 }
@@ -317,10 +316,10 @@ int Run(const std::string& program, int small, int large, int huge) {
                 ownNames.seconds, Ratio(ownNames.seconds, filesLarge));
     std::printf("the same with names of their own of 128 characters: %.2f s (%.2f x the short names)\n",
                 longNames.seconds, Ratio(longNames.seconds, ownNames.seconds));
-    std::printf("the same with addresses alike in 128 characters: %.2f s (%.2f x names of their own as long, goal at "
-                "most 1.3; %.2f x the short names)\n",
-                sharedStem.seconds, Ratio(sharedStem.seconds, longNames.seconds),
-                Ratio(sharedStem.seconds, ownNames.seconds));
+    std::printf(
+        "the same with addresses alike in 128 characters: %.2f s (%.2f x names of their own as long, goal at "
+        "most 1.3; %.2f x the short names)\n",
+        sharedStem.seconds, Ratio(sharedStem.seconds, longNames.seconds), Ratio(sharedStem.seconds, ownNames.seconds));
     const int planned = huge > 0 ? huge : large;
     const double planOwn = PlanningTime(planned, LongOwnUrl), planShared = PlanningTime(planned, SharedStemUrl);
     std::printf("plan %d names of 128 characters: %.3f s of their own, %.3f s alike (%.2f x)\n", planned, planOwn,

@@ -26,8 +26,8 @@ struct BmpFields {
 // The two headers, the table and the rows, all zero but for the fields.
 inline std::vector<uint8_t> BmpFile(const BmpFields& b) {
     const uint32_t entries = b.tableEntries >= 0 ? static_cast<uint32_t>(b.tableEntries)
-                             : b.clrUsed        ? b.clrUsed
-                                                : static_cast<uint32_t>(velfw::DibPaletteSize(b.bits));
+                             : b.clrUsed         ? b.clrUsed
+                                                 : static_cast<uint32_t>(velfw::DibPaletteSize(b.bits));
     const uint32_t start = 14 + 40 + 4 * entries;
     const size_t size = b.rowBytes >= 0 ? static_cast<size_t>(b.rowBytes)
                                         : velfw::DibImageSize(b.width, b.height < 0 ? -b.height : b.height, b.bits);

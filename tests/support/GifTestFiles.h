@@ -64,7 +64,9 @@ struct GifBuilder {
 // top-down raster of indices.
 inline Bytes MakeDib(int width, int height, int bitCount, const std::vector<uint32_t>& palette, const Bytes& raster) {
     velfw::DibHeader h = velfw::MakeDibHeader(width, height, bitCount);
-    h.clrUsed = static_cast<uint32_t>(palette.size()) < static_cast<uint32_t>(velfw::DibPaletteSize(bitCount)) ? palette.size() : 0;
+    h.clrUsed = static_cast<uint32_t>(palette.size()) < static_cast<uint32_t>(velfw::DibPaletteSize(bitCount))
+                    ? palette.size()
+                    : 0;
     Bytes dib = velfw::NewDibBlock(h);
     uint8_t* q = dib.data() + velfw::kBmpFileHeaderSize + velfw::kBmpInfoHeaderSize;
     for (uint32_t rgb : palette) {

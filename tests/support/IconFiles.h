@@ -31,7 +31,7 @@ inline void Set32(Bytes& b, size_t at, uint32_t v) {
 struct Image {
     int32_t width = 16, height = 16;  // of the picture; the header holds twice the height
     uint16_t bitCount = 4;
-    uint16_t hotX = 0, hotY = 0;      // written as planes and bit count of a cursor's entry
+    uint16_t hotX = 0, hotY = 0;  // written as planes and bit count of a cursor's entry
     uint8_t colorCount = 16;
 };
 
@@ -53,7 +53,8 @@ inline Bytes IconFile(const std::vector<Image>& images, uint16_t type = 1) {
         body.resize(body.size() + 4 * size_t(velfw::DibPaletteSize(im.bitCount)));
         const uint64_t rows = static_cast<uint64_t>(im.height);
         body.resize(body.size() + size_t(velfw::DibRowBytes(im.width, im.bitCount)) * rows +
-                    size_t(velfw::DibRowBytes(im.width, 1)) * rows, 0x5A);
+                        size_t(velfw::DibRowBytes(im.width, 1)) * rows,
+                    0x5A);
         bodies.push_back(body);
     }
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());

@@ -40,7 +40,7 @@ TEST(HostedWBRules, PageSetupMargins) {
     EXPECT_NEAR(PageSetupMargin("0.750000", '.', false), 19.05, 1e-9);
     EXPECT_NEAR(PageSetupMargin("0.750000", '.', true), 0.75, 1e-9);
     EXPECT_NEAR(PageSetupMargin(" 1 . 5 ", '.', true), 1.5, 1e-9);  // all blanks go
-    EXPECT_NEAR(PageSetupMargin("0.5", ',', true), 0.5, 1e-9);       // read with the locale's separator
+    EXPECT_NEAR(PageSetupMargin("0.5", ',', true), 0.5, 1e-9);      // read with the locale's separator
     EXPECT_NEAR(PageSetupMargin("0,5", ',', true), 0.5, 1e-9);
     EXPECT_THROW(PageSetupMargin("", '.', true), velfw::Exception);
     EXPECT_THROW(PageSetupMargin("abc", '.', true), velfw::Exception);

@@ -91,7 +91,7 @@ TEST(ShellRules, KeyFilterTable) {
         {0x25, kExtended, false}, {0x27, kExtended, false},  // grey Left and Right
         {0x25, 0, true},          {0x27, 0, true},           // keypad Left and Right
         {0x26, kExtended, true},  {0x28, kExtended, true},   // Up and Down
-        {0x09, 0, true},          {'A', 0, true},   {0x2E, kExtended, true}, {0x74, 0, true},
+        {0x09, 0, true},          {'A', 0, true},           {0x2E, kExtended, true}, {0x74, 0, true},
     };
     for (const Row& r : rows)
         EXPECT_EQ(OfferKeyToBrowser(r.key, r.lParam), r.offered) << std::hex << r.key << " " << r.lParam;

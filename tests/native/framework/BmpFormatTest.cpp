@@ -16,14 +16,9 @@ TEST(BmpFormat, DibRowsArePaddedTo32BitsAndBadSizesHaveNone) {
         int width, bits;
         size_t stride;
     } cases[] = {
-        {1, 1, 4}, {32, 1, 4}, {33, 1, 8},
-        {7, 4, 4}, {9, 4, 8},
-        {3, 8, 4}, {5, 8, 8},
-        {1, 24, 4}, {3, 24, 12}, {5, 24, 16},
-        {1, 32, 4}, {10, 32, 40},
-        {0, 8, 0}, {-4, 8, 0},
-        {4, 0, 0}, {4, 2, 0}, {4, 16, 0}, {4, 64, 0},
-        {0x7FFFFFFF, 32, 0},  // a row past what GDI can address
+        {1, 1, 4},  {32, 1, 4},  {33, 1, 8},  {7, 4, 4},  {9, 4, 8},           {3, 8, 4}, {5, 8, 8},
+        {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {1, 32, 4}, {10, 32, 40},        {0, 8, 0}, {-4, 8, 0},
+        {4, 0, 0},  {4, 2, 0},   {4, 16, 0},  {4, 64, 0}, {0x7FFFFFFF, 32, 0},  // a row past what GDI can address
     };
     for (const Case& c : cases) EXPECT_EQ(DibStride(c.width, c.bits), c.stride) << c.width << " x " << c.bits;
 }
@@ -109,7 +104,13 @@ TEST(BmpFormat, RowBytesPadToFourBytes) {
         int64_t bytes;
     };
     const Case cases[] = {
-        {1, 4}, {32, 4}, {33, 8}, {16 * 4, 8}, {17 * 24, 52}, {0, 0}, {-33, 0},
+        {1, 4},
+        {32, 4},
+        {33, 8},
+        {16 * 4, 8},
+        {17 * 24, 52},
+        {0, 0},
+        {-33, 0},
         // Width times bit count of a hostile header must not wrap.
         {std::numeric_limits<int64_t>::max(), (std::numeric_limits<int64_t>::max() / 32 + 1) * 4},
     };
@@ -120,7 +121,12 @@ TEST(BmpFormat, RowBytesPadToFourBytes) {
         uint64_t bytes;
     };
     const WidthCase widths[] = {
-        {3, 24, 12}, {9, 4, 8}, {5, 8, 8}, {4, 16, 8}, {4, 0, 0}, {4, -8, 0},
+        {3, 24, 12},
+        {9, 4, 8},
+        {5, 8, 8},
+        {4, 16, 8},
+        {4, 0, 0},
+        {4, -8, 0},
         {0x7FFFFFFF, 32, 0x7FFFFFFFull * 4},
         // More than 64 bits can count: the most, never a wrapped small size.
         {std::numeric_limits<int64_t>::max(), 32, std::numeric_limits<uint64_t>::max()},
@@ -129,6 +135,7 @@ TEST(BmpFormat, RowBytesPadToFourBytes) {
 }
 
 TEST(BmpFormat, OnlyPalettedDepthsHaveTables) {
-    const std::pair<int32_t, int32_t> cases[] = {{1, 2}, {4, 16}, {8, 256}, {0, 0}, {2, 0}, {16, 0}, {24, 0}, {32, 0}, {-8, 0}};
+    const std::pair<int32_t, int32_t> cases[] = {{1, 2},  {4, 16}, {8, 256}, {0, 0}, {2, 0},
+                                                 {16, 0}, {24, 0}, {32, 0},  {-8, 0}};
     for (const auto& [bits, entries] : cases) EXPECT_EQ(DibPaletteSize(bits), entries) << bits;
 }

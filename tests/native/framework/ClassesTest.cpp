@@ -14,7 +14,9 @@ std::vector<std::string>* g_log = nullptr;
 class Probe : public TComponent {
 public:
     Probe(TComponent* owner, const std::string& name) : TComponent(owner) { Name = name; }
-    ~Probe() override { if (g_log) g_log->push_back("free " + Name); }
+    ~Probe() override {
+        if (g_log) g_log->push_back("free " + Name);
+    }
     TComponent* Watched = nullptr;
     bool WasLoading = false;
 
@@ -124,14 +126,18 @@ namespace {
 
 struct MemberProbe {
     std::string name;
-    ~MemberProbe() { if (g_log) g_log->push_back("member " + name + " gone"); }
+    ~MemberProbe() {
+        if (g_log) g_log->push_back("member " + name + " gone");
+    }
 };
 
 // A component with a destroy event, a destructor body and a member of its own.
 class Phased : public TComponent {
 public:
     Phased(TComponent* owner, const std::string& name) : TComponent(owner), member{name} { Name = name; }
-    ~Phased() override { if (g_log) g_log->push_back("body " + Name + " owns " + std::to_string(ComponentCount())); }
+    ~Phased() override {
+        if (g_log) g_log->push_back("body " + Name + " owns " + std::to_string(ComponentCount()));
+    }
     MemberProbe member;
 
 protected:
@@ -150,11 +156,10 @@ TEST(Component, FreeingRunsTheDestroyEventBeforeAnyDestructor) {
     new Phased(a, "a1");
     TComponent* asBase = root;
     delete asBase;  // through the base, as owners and unique_ptrs do
-    EXPECT_EQ(s.log, (std::vector<std::string>{
-                         "event root destroying", "body root owns 1", "member root gone",
-                         // An owned component freed by its owner runs its destroy event too.
-                         "event a destroying", "body a owns 1", "member a gone",
-                         "event a1 destroying", "body a1 owns 0", "member a1 gone"}));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"event root destroying", "body root owns 1", "member root gone",
+                                               // An owned component freed by its owner runs its destroy event too.
+                                               "event a destroying", "body a owns 1", "member a gone",
+                                               "event a1 destroying", "body a1 owns 0", "member a1 gone"}));
 }
 
 TEST(Component, ChildFreedOnItsOwnRunsItsEventAndLeavesTheOwner) {

@@ -14,18 +14,12 @@ TEST(ControlsRules, MnemonicIsTheLetterAfterASingleAmpersand) {
         const char* caption;
         bool accel;
     } cases[] = {
-        {'s', "&Save", true},
-        {'S', "&save", true},
-        {'a', "&Save", false},
-        {'v', "Sa&ve", true},
-        {'s', "Save", false},
-        {'&', "Fish && Chips", false},
-        {'c', "Fish && &Chips", true},
-        {'c', "Fish &&Chips", false},  // "&&C" is a literal ampersand before C
-        {'x', "Ends with &", false},
-        {'o', "&One &Two", true},      // the first mark counts
-        {'t', "&One &Two", false},
-        {'s', "", false},
+        {'s', "&Save", true},          {'S', "&save", true},
+        {'a', "&Save", false},         {'v', "Sa&ve", true},
+        {'s', "Save", false},          {'&', "Fish && Chips", false},
+        {'c', "Fish && &Chips", true}, {'c', "Fish &&Chips", false},  // "&&C" is a literal ampersand before C
+        {'x', "Ends with &", false},   {'o', "&One &Two", true},      // the first mark counts
+        {'t', "&One &Two", false},     {'s', "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsAccel(c.key, c.caption), c.accel) << c.caption << " / " << c.key;
 }
@@ -36,13 +30,12 @@ TEST(ControlsRules, TabIndexWrapsBothWays) {
         bool forward;
         int next;
     } cases[] = {
-        {3, 0, true, 1}, {3, 2, true, 0}, {3, 0, false, 2}, {3, 1, false, 0},
-        {3, -1, true, 0}, {3, -1, false, 2}, {3, 7, true, 0},
-        {1, 0, true, 0}, {1, 0, false, 0},
-        {0, -1, true, -1}, {0, 0, false, -1},
+        {3, 0, true, 1}, {3, 2, true, 0}, {3, 0, false, 2}, {3, 1, false, 0},  {3, -1, true, 0},  {3, -1, false, 2},
+        {3, 7, true, 0}, {1, 0, true, 0}, {1, 0, false, 0}, {0, -1, true, -1}, {0, 0, false, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NextTabIndex(c.count, c.current, c.forward), c.next) << c.count << "," << c.current << "," << c.forward;
+        EXPECT_EQ(NextTabIndex(c.count, c.current, c.forward), c.next)
+            << c.count << "," << c.current << "," << c.forward;
 }
 
 TEST(ControlsRules, IdPoolReusesFreedIdsAndStopsAtTheEnd) {
@@ -73,10 +66,13 @@ TEST(ControlsRules, DefaultApplicationTitleFollowsTheProgramFileName) {
     } cases[] = {
         {"C:\\Program Files\\Velunor\\KAVIst.exe", "Kavist"},
         {"KAVIst.exe", "Kavist"},
-        {"c:\\a.b\\KAVIST2.EXE", "Kavist2"},      // a dot in the folder does not count
-        {"c:\\x\\Velunor.Test.scr", "Velunor"},    // cut at the first dot, not the last
-        {"c:\\x\\kavist", "kavist"},                // the first character keeps its case
-        {"c:\\x\\A\xC4" "B.exe", "A\xC4" "b"},  // ANSI letters beyond ASCII are left alone
+        {"c:\\a.b\\KAVIST2.EXE", "Kavist2"},     // a dot in the folder does not count
+        {"c:\\x\\Velunor.Test.scr", "Velunor"},  // cut at the first dot, not the last
+        {"c:\\x\\kavist", "kavist"},             // the first character keeps its case
+        {"c:\\x\\A\xC4"
+         "B.exe",
+         "A\xC4"
+         "b"},  // ANSI letters beyond ASCII are left alone
         {"c:\\x\\.hidden", ""},
         {"", ""},
     };

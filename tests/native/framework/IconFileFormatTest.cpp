@@ -36,7 +36,13 @@ TEST(IconFileFormat, DirectoryEntries) {
         {"shorter than the header", {0, 0, 1, 0, 1}, IconFileFault::Truncated},
         {"count 0", {0, 0, 1, 0, 0, 0}, IconFileFault::NoImages},
         {"directory beyond the data", Bytes(file.begin(), file.begin() + 6 + 31), IconFileFault::Truncated},
-        {"count 65535", [&] { Bytes b = file; b[4] = b[5] = 0xFF; return b; }(), IconFileFault::Truncated},
+        {"count 65535",
+         [&] {
+             Bytes b = file;
+             b[4] = b[5] = 0xFF;
+             return b;
+         }(),
+         IconFileFault::Truncated},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadIconDirectory(c.file, dir), c.fault) << c.what;
 }
@@ -101,7 +107,8 @@ TEST(IconFileFormat, ScreenColourValue) {
     struct Case {
         int planes, bits;
         uint16_t value;
-    } cases[] = {{1, 1, 2}, {1, 4, 16}, {1, 8, 256}, {1, 15, 32768}, {1, 16, 0}, {1, 24, 0}, {1, 32, 1}, {3, 8, 0}, {4, 1, 16}};
+    } cases[] = {{1, 1, 2},  {1, 4, 16}, {1, 8, 256}, {1, 15, 32768}, {1, 16, 0},
+                 {1, 24, 0}, {1, 32, 1}, {3, 8, 0},   {4, 1, 16}};
     for (const auto& c : cases) EXPECT_EQ(ScreenColorValue(c.planes, c.bits), c.value) << c.planes << "x" << c.bits;
 }
 
@@ -167,10 +174,26 @@ TEST(IconFileFormat, WholeFileCheck) {
         {"empty", {}, IconFileFault::Truncated},
         {"the second image cut short", Bytes(file.begin(), file.begin() + fileSize - 1), IconFileFault::ImageOutside},
         {"the second image's mask beyond its size",
-         [&] { Bytes b = file; Set32(b, 6 + 16 + 8, 40 + 1024 + 32 * 32); return b; }(), IconFileFault::Truncated},
+         [&] {
+             Bytes b = file;
+             Set32(b, 6 + 16 + 8, 40 + 1024 + 32 * 32);
+             return b;
+         }(),
+         IconFileFault::Truncated},
         {"the second entry pointing into the directory",
-         [&] { Bytes b = file; Set32(b, 6 + 16 + 12, 6); return b; }(), IconFileFault::ImageOutside},
-        {"count 0", [&] { Bytes b = file; b[4] = 0; return b; }(), IconFileFault::NoImages},
+         [&] {
+             Bytes b = file;
+             Set32(b, 6 + 16 + 12, 6);
+             return b;
+         }(),
+         IconFileFault::ImageOutside},
+        {"count 0",
+         [&] {
+             Bytes b = file;
+             b[4] = 0;
+             return b;
+         }(),
+         IconFileFault::NoImages},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckIconFile(c.file, used), c.fault) << c.what;

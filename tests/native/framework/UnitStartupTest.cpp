@@ -38,8 +38,7 @@ void Report() noexcept {
 
 // A run of units, as a library keeps its own, joined into a program's table.
 constexpr TUnit kMiddle[] = {
-    {"B", StartUnit<'B'>, FinishUnit<'B'>},
-    {"C", nullptr, FinishUnit<'C'>},  // nothing to start
+    {"B", StartUnit<'B'>, FinishUnit<'B'>}, {"C", nullptr, FinishUnit<'C'>},  // nothing to start
 };
 constexpr auto kUnits = UnitTable(TUnit{"A", StartUnit<'A'>, FinishUnit<'A'>}, kMiddle,
                                   TUnit{"D", StartUnit<'D'>, nullptr});  // nothing to finish
@@ -67,7 +66,9 @@ TEST(UnitStartup, FinishesInReverseExactlyTheUnitsThatStarted) {
          kUnitFailureStatus,
          {"start A", "start B", "start D", "main", "report main", "finish C", "finish B", "finish A"}},
         // A finish that fails does not keep the units before it up.
-        {"finish B", 7, {"start A", "start B", "start D", "main", "finish C", "finish B", "report finish B", "finish A"}},
+        {"finish B",
+         7,
+         {"start A", "start B", "start D", "main", "finish C", "finish B", "report finish B", "finish A"}},
     };
     for (const auto& c : cases) {
         g_log.clear();

@@ -80,20 +80,40 @@ TEST(DisplaySettings, SaverPresets) {
 
 TEST(DisplaySettings, NumbersRangesDefaultsAndPresets) {
     const NumberCase cases[] = {
-        {"DType", "0", 1},          {"DType", "4", 1},          {"DType", "word", -1},
-        {"DType", " 2 ", 2},        {"DType", "\t3\r\n", 3},    {"DType", "1", 1},
-        {"DType", "", -1},          {"DType", std::nullopt, -1}, {"DType", "2.5", -1},
+        {"DType", "0", 1},
+        {"DType", "4", 1},
+        {"DType", "word", -1},
+        {"DType", " 2 ", 2},
+        {"DType", "\t3\r\n", 3},
+        {"DType", "1", 1},
+        {"DType", "", -1},
+        {"DType", std::nullopt, -1},
+        {"DType", "2.5", -1},
         // Numbers are decimal: hexadecimal forms are not numbers at all.
-        {"DType", "0x2", -1},       {"DType", "$2", -1},        {"InterScreenT", "0x1E", -1},
-        {"ScrollVScrollT", "9", 15}, {"ScrollVScrollT", "501", 15}, {"ScrollVScrollT", "10", 10},
-        {"ScrollVScrollT", "500", 500}, {"ScrollVScrollT", "-20", 15},
-        {"ScrollVScrollY", "0", 1}, {"ScrollVScrollY", "6", 6},  {"ScrollVScrollY", "7", 1},
-        {"InterScreenT", "130", 10}, {"InterScreenT", "9", 10}, {"InterScreenT", " 45 ", 45},
+        {"DType", "0x2", -1},
+        {"DType", "$2", -1},
+        {"InterScreenT", "0x1E", -1},
+        {"ScrollVScrollT", "9", 15},
+        {"ScrollVScrollT", "501", 15},
+        {"ScrollVScrollT", "10", 10},
+        {"ScrollVScrollT", "500", 500},
+        {"ScrollVScrollT", "-20", 15},
+        {"ScrollVScrollY", "0", 1},
+        {"ScrollVScrollY", "6", 6},
+        {"ScrollVScrollY", "7", 1},
+        {"InterScreenT", "130", 10},
+        {"InterScreenT", "9", 10},
+        {"InterScreenT", " 45 ", 45},
         {"InterScreenT", "120", 120},
-        {"DurationTimeS", "20", 3}, {"DurationTimeS", "0", 3},  {"DurationTimeS", "15", 15},
+        {"DurationTimeS", "20", 3},
+        {"DurationTimeS", "0", 3},
+        {"DurationTimeS", "15", 15},
         {"DurationTimeS", "x", -1},
-        {"DurationTime", "121", 30}, {"DurationTime", "5", 30}, {"DurationTime", "120", 120},
-        {"DurationTime", "10", 10},  {"DurationTime", "99999999999", -1},
+        {"DurationTime", "121", 30},
+        {"DurationTime", "5", 30},
+        {"DurationTime", "120", 120},
+        {"DurationTime", "10", 10},
+        {"DurationTime", "99999999999", -1},
     };
     for (const NumberCase& c : cases) {
         TableSource source;
@@ -111,8 +131,8 @@ TEST(DisplaySettings, FlagsAreOnOnlyForYes) {
         std::optional<std::string> text;
         bool expected;  // from a preset of on
     } cases[] = {
-        {"y", true},  {"Y", true},  {" y ", true},  {"\tY\n", true}, {"n", false}, {"yes", false},
-        {"", false},  {"1", false}, {std::nullopt, true},
+        {"y", true},    {"Y", true}, {" y ", true}, {"\tY\n", true},      {"n", false},
+        {"yes", false}, {"", false}, {"1", false},  {std::nullopt, true},
     };
     for (const char* name : {"Scroll", "MalotaPo", "DurationUse"}) {
         for (const FlagCase& c : cases) {
@@ -148,7 +168,7 @@ TEST(DisplaySettings, PageTimeFailsStartUpWhenUnreadable) {
         bool ok;
         int32_t pageMs;
     } cases[] = {
-        {"12", true, 12000}, {" 120 ", true, 120000}, {"130", true, 10000}, {"0", true, 10000},
+        {"12", true, 12000}, {" 120 ", true, 120000}, {"130", true, 10000},     {"0", true, 10000},
         {"", false, 0},      {"ten", false, 0},       {std::nullopt, false, 0},
     };
     for (const PageCase& c : cases) {
@@ -166,9 +186,8 @@ TEST(DisplaySettings, PageTimeFailsStartUpWhenUnreadable) {
 
 TEST(DisplaySettings, OneFailureDoesNotAffectTheOthersAndOrderIsKept) {
     TableSource source;
-    source.values = {{"DType", std::nullopt}, {"Scroll", "n"},         {"ScrollVScrollT", "bad"},
-                     {"ScrollVScrollY", "3"}, {"InterScreenT", "20"}, {"DurationUse", "Y"},
-                     {"DurationTimeS", "2"},  {"DurationTime", "45"}};
+    source.values = {{"DType", std::nullopt}, {"Scroll", "n"},      {"ScrollVScrollT", "bad"}, {"ScrollVScrollY", "3"},
+                     {"InterScreenT", "20"},  {"DurationUse", "Y"}, {"DurationTimeS", "2"},    {"DurationTime", "45"}};
     TDisplaySettings s = SaverPresets();
     EXPECT_TRUE(ReadDisplaySettings(source, s, SaverReadOptions()));
     EXPECT_EQ(s.WindowCount, 1);
@@ -179,9 +198,9 @@ TEST(DisplaySettings, OneFailureDoesNotAffectTheOthersAndOrderIsKept) {
     EXPECT_TRUE(s.UseDurations);
     EXPECT_EQ(s.MaxCycles, 2);
     EXPECT_EQ(s.MaxMinutes, 45);
-    const std::vector<std::string> order = {"DType",        "Scroll",      "MalotaPo",      "ScrollVScrollT",
-                                            "ScrollVScrollY", "InterScreenT", "DurationUse", "DurationTimeS",
-                                            "DurationTime"};
+    const std::vector<std::string> order = {"DType",          "Scroll",         "MalotaPo",
+                                            "ScrollVScrollT", "ScrollVScrollY", "InterScreenT",
+                                            "DurationUse",    "DurationTimeS",  "DurationTime"};
     EXPECT_EQ(source.asked, order);
 }
 
@@ -273,7 +292,7 @@ TEST(DisplaySettings, WriterOrderTextsAndFirstFailure) {
     TableSink sink;
     EXPECT_TRUE(WriteDisplaySettings(sink, s));
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"DType", "2"},        {"Scroll", "n"},      {"ScrollVScrollT", "15"}, {"ScrollVScrollY", "4"},
+        {"DType", "2"},         {"Scroll", "n"},      {"ScrollVScrollT", "15"}, {"ScrollVScrollY", "4"},
         {"InterScreenT", "45"}, {"DurationUse", "y"}, {"DurationTimeS", "7"},   {"DurationTime", "120"},
     };
     EXPECT_EQ(sink.written, expected);

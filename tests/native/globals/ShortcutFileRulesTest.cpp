@@ -53,8 +53,16 @@ TEST(ShortcutFileRules, TheAddressIsFoundAsTheProfileFunctionsFindIt) {
         {"after the blanks are gone", WithNuls(L"[InternetShortcut]\r\nurl= 'a \0b' \r\n"), L"'a "},
         {"and a key's name", WithNuls(L"[InternetShortcut]\r\nurl\0x=a\r\n"), L"a"},
         {"and a section's", WithNuls(L"[InternetShortcut\0x]\r\nurl=a\r\n"), L"a"},
-        {"other control characters stay", L"[InternetShortcut]\r\nurl=\x1" L"a\x1f\r\n", L"\x1" L"a\x1f"},
-        {"no-break spaces stay", L"[InternetShortcut]\r\nurl=\xa0" L"a\x3000\r\n", L"\xa0" L"a\x3000"},
+        {"other control characters stay",
+         L"[InternetShortcut]\r\nurl=\x1"
+         L"a\x1f\r\n",
+         L"\x1"
+         L"a\x1f"},
+        {"no-break spaces stay",
+         L"[InternetShortcut]\r\nurl=\xa0"
+         L"a\x3000\r\n",
+         L"\xa0"
+         L"a\x3000"},
         {"a section line holds no key", L"[InternetShortcut]url=a\r\n", std::nullopt},
         {"keys before any section", L"url=a\r\n", std::nullopt},
         {"an empty value", L"[InternetShortcut]\r\nurl=   \r\n", L""},
@@ -71,5 +79,9 @@ TEST(ShortcutFileRules, AByteOrderMarkSaysHowTheTextIsStored) {
     EXPECT_EQ(ProfileBytesOf("\xEF\xBB").Encoding, ProfileEncoding::Ansi);
     EXPECT_EQ(ProfileBytesOf("").MarkLength, 0u);
     EXPECT_EQ(Utf16Units(std::string("a\0\x4f\x8b", 4), false), L"a\x8b4f");
-    EXPECT_EQ(Utf16Units(std::string("\0a\x8b\x4f" "x", 5), true), L"a\x8b4f");
+    EXPECT_EQ(Utf16Units(std::string("\0a\x8b\x4f"
+                                     "x",
+                                     5),
+                         true),
+              L"a\x8b4f");
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <limits>
+#include <sstream>
 
 #include "StatsPageRules.h"
 
@@ -96,8 +96,7 @@ TEST(StatsPageRules, TimeFormat) {
         {EncodeDateTime(100, 1, 1, 0, 0, 0, 0), ":", "/", "00:00 01/01/0100"},
         {EncodeDateTime(9999, 12, 31, 23, 59, 0, 0), ":", "/", "23:59 12/31/9999"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormatStatsTime(c.dateTime, c.timeSep, c.dateSep), c.text) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(FormatStatsTime(c.dateTime, c.timeSep, c.dateSep), c.text) << c.text;
 }
 
 TEST(StatsPageRules, TimeRoundsToTheMillisecondFirst) {
@@ -107,8 +106,13 @@ TEST(StatsPageRules, TimeRoundsToTheMillisecondFirst) {
 }
 
 TEST(StatsPageRules, TimeOutsideTheCalendarIsEmpty) {
-    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), 1e300, -1e300, -700000.0, 2958466.0,
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          1e300,
+                          -1e300,
+                          -700000.0,
+                          2958466.0,
                           EncodeDateTime(9999, 12, 31, 23, 59, 59, 999) + 0.9 / 86400000.0};
     for (double v : bad) EXPECT_EQ(FormatStatsTime(v, ":", "/"), "") << v;
 }

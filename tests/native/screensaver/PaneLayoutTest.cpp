@@ -22,8 +22,8 @@ TEST(PaneLayout, OneTwoThreePanes) {
         {0, 800, 600, {true, 0, 0, 800, 400}, {true, 0, 400, 400, 200}, {true, 400, 400, 400, 200}},
     };
     auto same = [](const PaneBounds& a, const PaneBounds& b) {
-        return a.Shown == b.Shown && (!a.Shown || (a.Left == b.Left && a.Top == b.Top && a.Width == b.Width &&
-                                                   a.Height == b.Height));
+        return a.Shown == b.Shown &&
+               (!a.Shown || (a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height));
     };
     for (const Case& c : cases) {
         auto panes = LayOutPanes(c.count, c.w, c.h);

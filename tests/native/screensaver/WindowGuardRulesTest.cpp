@@ -35,11 +35,11 @@ TEST(WindowGuardRules, OnlyProcessesStartedAfterTheSaverAreEnded) {
         std::optional<uint64_t> saverCreated;
         NewWindowAction expected;
     } cases[] = {
-        {{true, true, 2000}, saver, NewWindowAction::Close},   // the saver's own process, never itself
+        {{true, true, 2000}, saver, NewWindowAction::Close},  // the saver's own process, never itself
         {{false, true, 2000}, saver, NewWindowAction::QuitAndTerminate},
-        {{false, true, 500}, saver, NewWindowAction::Close},   // was running before: a reminder, the shell
+        {{false, true, 500}, saver, NewWindowAction::Close},  // was running before: a reminder, the shell
         {{false, true, 1000}, saver, NewWindowAction::Close},
-        {{false, false, 0}, saver, NewWindowAction::Close},    // cannot tell: leave the process alone
+        {{false, false, 0}, saver, NewWindowAction::Close},  // cannot tell: leave the process alone
         // The saver's own start unread: nothing counts as started after it.
         {{false, true, 2000}, unknown, NewWindowAction::Close},
         {{false, true, 1}, unknown, NewWindowAction::Close},

@@ -107,7 +107,9 @@ TEST_F(CommandTables, KeySequenceIsTheFourKeyBytesLittleEndian) {
 
 TEST_F(CommandTables, AddCommandRefusesTakenKeysAndUnknownTables) {
     TKvCommandProcessor processor;
-    EXPECT_EQ(ErrorOf<EDuplicateCommand>([&] { processor.AddCommand("Default", {'C', kCtrl, 0, 0, ccPaste}); }),
+    EXPECT_EQ(ErrorOf<EDuplicateCommand>([&] {
+                  processor.AddCommand("Default", {'C', kCtrl, 0, 0, ccPaste});
+              }),
               "Duplicate command found while adding a new command to the table");
     EXPECT_EQ(processor.Table(0).EntryCount(), 64);
     EXPECT_THROW(processor.AddCommand("Nowhere", kCtrlZ), ETableNotFound);
@@ -138,8 +140,14 @@ TEST_F(CommandTables, TablesGetNamesNoOtherTableHas) {
         const char* added;
         const char* named;
     } rows[] = {
-        {"Default", "Default1"}, {"Default", "Default2"}, {"DEFAULT", "DEFAULT3"}, {"Grid7", "Grid1"},
-        {"Mine7", "Mine7"},      {"Mine7", "Mine1"},      {"7", "7"},           {"7", "71"},
+        {"Default", "Default1"},
+        {"Default", "Default2"},
+        {"DEFAULT", "DEFAULT3"},
+        {"Grid7", "Grid1"},
+        {"Mine7", "Mine7"},
+        {"Mine7", "Mine1"},
+        {"7", "7"},
+        {"7", "71"},
         {"Default1", "Default4"},
     };
     for (const auto& r : rows) {
@@ -306,8 +314,8 @@ TEST_F(CommandTables, TextFormIsReadStrictlyLineByLine) {
     TKvCommandTable table;
     table.LoadFromText("Mine\n\n  37 0 0 0 46\n   \t\r\n\t255\t255 255 255 65535\r\n+1 2 3 4 5");
     EXPECT_EQ(table.TableName, "Mine");
-    EXPECT_EQ(table.Entries(), (std::vector<TKvCommandEntry>{
-                                   {37, 0, 0, 0, 46}, {255, 255, 255, 255, 65535}, {1, 2, 3, 4, 5}}));
+    EXPECT_EQ(table.Entries(),
+              (std::vector<TKvCommandEntry>{{37, 0, 0, 0, 46}, {255, 255, 255, 255, 65535}, {1, 2, 3, 4, 5}}));
     table.LoadFromText("");
     EXPECT_EQ(table.TableName, "");
     EXPECT_EQ(table.EntryCount(), 0);
@@ -317,15 +325,20 @@ TEST_F(CommandTables, TextFormIsReadStrictlyLineByLine) {
         const char* line;
         const char* why;
     } rows[] = {
-        {"1 2 3 4", "four numbers"},        {"1 2 3 4 5 6", "six numbers"},  {"256 0 0 0 1", "key byte too large"},
-        {"0 0 0 -1 1", "negative key byte"}, {"1 2 3 4 65536", "command too large"},
-        {"1 2 3 4 5x", "trailing text"},     {"1 2 3 4 99999999999999999999", "too many digits"},
-        {"a b c d e", "not numbers"},        {"1 2 3 4 -", "a sign alone"},
+        {"1 2 3 4", "four numbers"},
+        {"1 2 3 4 5 6", "six numbers"},
+        {"256 0 0 0 1", "key byte too large"},
+        {"0 0 0 -1 1", "negative key byte"},
+        {"1 2 3 4 65536", "command too large"},
+        {"1 2 3 4 5x", "trailing text"},
+        {"1 2 3 4 99999999999999999999", "too many digits"},
+        {"a b c d e", "not numbers"},
+        {"1 2 3 4 -", "a sign alone"},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(ErrorOf<EReadError>(
-                      [&] { table.LoadFromText(std::string("Bad\r\n0 0 0 0 0\r\n\r\n") + r.line + "\r\n"); }),
-                  "Invalid command table entry in line 4")
+        EXPECT_EQ(
+            ErrorOf<EReadError>([&] { table.LoadFromText(std::string("Bad\r\n0 0 0 0 0\r\n\r\n") + r.line + "\r\n"); }),
+            "Invalid command table entry in line 4")
             << r.why;
         EXPECT_EQ(table.TableName, "Kept") << r.why;
         EXPECT_EQ(table.EntryCount(), 1) << r.why;

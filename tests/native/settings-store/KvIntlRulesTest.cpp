@@ -108,8 +108,13 @@ TEST(IntlSettings, CurrencyPlacementAndMarks) {
     const TKvIntlSup same = Read({{"sDecimal", ","}, {"sThousand", ","}});
     EXPECT_EQ(same.DecimalMark, '.');
     EXPECT_EQ(same.GroupMark, ',');
-    const TKvIntlSup german = Read({{"sDecimal", ","}, {"sThousand", "."}, {"sDate", "."}, {"sShortDate", "dd.MM.yyyy"},
-                                    {"iCurrDigits", "-3"}, {"iTLZero", "1"}, {"sList", ""}});
+    const TKvIntlSup german = Read({{"sDecimal", ","},
+                                    {"sThousand", "."},
+                                    {"sDate", "."},
+                                    {"sShortDate", "dd.MM.yyyy"},
+                                    {"iCurrDigits", "-3"},
+                                    {"iTLZero", "1"},
+                                    {"sList", ""}});
     EXPECT_EQ(german.DecimalMark, ',');
     EXPECT_EQ(german.GroupMark, '.');
     EXPECT_EQ(german.ShortDateMask, "dd/MM/yyyy");
@@ -142,7 +147,7 @@ TEST(StringPrimitives, CharactersAndSubstrings) {
         const char* deleted;
         const char* inserted;  // '*' inserted at pos
     } rows[] = {
-        {"abc", 0, "bc", "*abc"}, {"abc", 2, "ab", "ab*c"}, {"abc", 3, "abc", "abc*"},
+        {"abc", 0, "bc", "*abc"},   {"abc", 2, "ab", "ab*c"}, {"abc", 3, "abc", "abc*"},
         {"abc", 99, "abc", "abc*"}, {"", 0, "", "*"},
     };
     for (const auto& r : rows) {

@@ -73,17 +73,13 @@ TEST(StringTable, EveryBoundIsCheckedBeforeReading) {
     ASSERT_EQ(OpenFailure(good), "opened");
     const struct {
         const char* what;
-        size_t at;        // where a word is patched; SIZE_MAX: the bytes are cut instead
+        size_t at;  // where a word is patched; SIZE_MAX: the bytes are cut instead
         uint32_t value;
     } rows[] = {
-        {"count negative", 4, 0xFFFFFFFFu},
-        {"count 0x7FFFFFFF", 4, 0x7FFFFFFFu},
-        {"count one past the directory room", 4, 4},
-        {"offset past the end", 8 + 12 + 4, 4096},
-        {"offset negative", 8 + 4, 0x80000000u},
-        {"text runs past the end", 8 + 12 + 8, 5},
-        {"length negative", 8 + 8, 0xFFFFFFFFu},
-        {"length that overflows 32 bits when doubled", 8 + 8, 0x7FFFFFFFu},
+        {"count negative", 4, 0xFFFFFFFFu},          {"count 0x7FFFFFFF", 4, 0x7FFFFFFFu},
+        {"count one past the directory room", 4, 4}, {"offset past the end", 8 + 12 + 4, 4096},
+        {"offset negative", 8 + 4, 0x80000000u},     {"text runs past the end", 8 + 12 + 8, 5},
+        {"length negative", 8 + 8, 0xFFFFFFFFu},     {"length that overflows 32 bits when doubled", 8 + 8, 0x7FFFFFFFu},
     };
     for (const auto& r : rows) {
         std::vector<uint8_t> bad = good;
@@ -159,12 +155,8 @@ TEST(StringTable, TextsReachTheAnsiCodePage) {
         std::u16string in;
         std::string out;
     } rows[] = {
-        {u"plain", "plain"},
-        {u"caf\u00E9", "caf\xE9"},
-        {u"\u20AC 5", "\x80 5"},
-        {u"\u2019", "\x92"},
-        {u"\u0081", "\x81"},
-        {u"\u4E2D", "?"},
+        {u"plain", "plain"}, {u"caf\u00E9", "caf\xE9"}, {u"\u20AC 5", "\x80 5"},
+        {u"\u2019", "\x92"}, {u"\u0081", "\x81"},       {u"\u4E2D", "?"},
     };
     for (const auto& r : rows) EXPECT_EQ(AnsiFromUtf16(r.in), r.out);
 }

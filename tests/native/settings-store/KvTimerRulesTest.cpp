@@ -40,8 +40,9 @@ struct Rig {
         };
     }
     int32_t Add(uint32_t interval, bool repeats = true) {
-        return pool.AddTrigger(interval, repeats,
-                               [this](velfw::TObject*, int32_t h, uint32_t i, int32_t e) { fired.push_back({h, i, e}); });
+        return pool.AddTrigger(interval, repeats, [this](velfw::TObject*, int32_t h, uint32_t i, int32_t e) {
+            fired.push_back({h, i, e});
+        });
     }
 };
 
@@ -52,8 +53,8 @@ TEST(TimerPool, PeriodSuitsEveryActiveTrigger) {
         std::vector<uint32_t> intervals;
         int32_t period;
     } rows[] = {
-        {{200}, 200}, {{200, 300}, 100}, {{100, 155}, 55}, {{30}, 55}, {{}, 0},
-        {{1000, 1500, 2500}, 500}, {{0}, 55}, {{4294967295u}, 2147483647},
+        {{200}, 200}, {{200, 300}, 100},         {{100, 155}, 55}, {{30}, 55},
+        {{}, 0},      {{1000, 1500, 2500}, 500}, {{0}, 55},        {{4294967295u}, 2147483647},
     };
     for (const auto& r : rows) {
         Rig rig;
@@ -93,8 +94,7 @@ TEST(TimerPool, ElapsedTimeAcrossTheSignBoundaryAndTheWrap) {
     const struct {
         uint32_t last, now;
     } ahead[] = {
-        {1001, 1000}, {1005, 1000}, {0x80000000u, 0x7FFFFFFFu}, {0x00000010u, 0xFFFFFFF0u},
-        {0x7FFFFFFFu + 1000u, 1000},
+        {1001, 1000}, {1005, 1000}, {0x80000000u, 0x7FFFFFFFu}, {0x00000010u, 0xFFFFFFF0u}, {0x7FFFFFFFu + 1000u, 1000},
     };
     for (const auto& r : ahead) EXPECT_LT(TriggerElapsed(r.last, r.now), 0) << std::hex << r.last << " " << r.now;
 
@@ -199,9 +199,9 @@ TEST(TimerPool, ALastFiringAheadOfTheTickIsNotDue) {
         {1005, 1000, 100},
         {1005, 1000, 10},  // fires early by more than its interval, but not before its stamp
         {1005, 1000, 0},
-        {0x80000003u, 0x7FFFFFFEu, 100},     // across the sign
-        {0x00000004u, 0xFFFFFFF0u, 100},     // across the wrap
-        {1000 + 3600000u, 1000, 60000},      // an hour behind a box
+        {0x80000003u, 0x7FFFFFFEu, 100},  // across the sign
+        {0x00000004u, 0xFFFFFFF0u, 100},  // across the wrap
+        {1000 + 3600000u, 1000, 60000},   // an hour behind a box
     };
     for (const auto& r : rows) {
         Rig rig;

@@ -132,7 +132,9 @@ private:
         return velfw::BytesAsUtf8(velfw::ExtractFileName(velfw::Utf8Bytes(path)));
     }
     // The path up to and including its last delimiter.
-    static std::u8string ParentOf(const std::u8string& path) { return path.substr(0, path.size() - NameOf(path).size()); }
+    static std::u8string ParentOf(const std::u8string& path) {
+        return path.substr(0, path.size() - NameOf(path).size());
+    }
     static std::u8string Plain(const std::u8string& path) { return velfw::ExcludeTrailingBackslash(path); }
     // ASCII letters, and the Latin-1 small letters of UTF-8 (U+00E0 to
     // U+00FE but U+00F7), in upper case.

@@ -16,11 +16,11 @@ TEST(PageListEditRules, AddOne) {
     };
     const Case cases[] = {
         {"http://a.com", {}, {"http://a.com"}},
-        {"   \t ", {"x"}, {"x"}},                                       // blanks only: nothing
-        {"", {}, {}},                                                   // nothing typed
-        {"http://", {}, {"http://"}},                                   // the unchanged text itself
+        {"   \t ", {"x"}, {"x"}},                                              // blanks only: nothing
+        {"", {}, {}},                                                          // nothing typed
+        {"http://", {}, {"http://"}},                                          // the unchanged text itself
         {"http://a.com", {"http://a.com"}, {"http://a.com", "http://a.com"}},  // no duplicate check
-        {"  http://my site.com/a b  ", {}, {"  http://my site.com/a b  "}},     // as typed, inner blanks kept
+        {"  http://my site.com/a b  ", {}, {"  http://my site.com/a b  "}},    // as typed, inner blanks kept
         {"http://a.com/\r\nhttp://b.com", {}, {"http://a.com/http://b.com"}},  // a pasted line break
         {"\thttp://a.com\x01/x\x7f", {}, {"http://a.com/x\x7f"}},
         {"\r\n", {}, {}},

@@ -57,8 +57,9 @@ TEST(PageListSave, ClearFolderDeletesFilesAtAnyDepthAndKeepsFolders) {
     files.AddFile(u8"c:\\outside\\keep.txt", "k");
 
     EXPECT_FALSE(ClearFolder(files, u8"c:\\w"));  // the read-only file stays
-    EXPECT_EQ(files.Under(u8"c:\\w"), (std::map<std::u8string, std::string>{
-                                        {u8"elsewhere", ""}, {u8"ro.url", "ro"}, {u8"sub", ""}, {u8"sub\\deeper", ""}}));
+    EXPECT_EQ(files.Under(u8"c:\\w"),
+              (std::map<std::u8string, std::string>{
+                  {u8"elsewhere", ""}, {u8"ro.url", "ro"}, {u8"sub", ""}, {u8"sub\\deeper", ""}}));
     EXPECT_TRUE(files.Has(u8"c:\\outside\\keep.txt"));
 
     EXPECT_TRUE(ClearFolder(files, u8"c:\\w\\sub\\"));
@@ -71,10 +72,10 @@ TEST(PageListSave, SaveReplacesTheFilesAndKeepsWhatCannotBeDeleted) {
     ASSERT_TRUE(Save(files, kNewList, failure)) << Text(failure);
     // The sub-folder and its page are the user's, not the list's: they stay whole.
     EXPECT_EQ(files.Under(kWindow), (std::map<std::u8string, std::string>{{u8"a.com.url", "http://a.com"},
-                                                                        {u8"b.com.url", "http://b.com/"},
-                                                                        {u8"pinned.url", "http://pinned"},
-                                                                        {u8"sub", ""},
-                                                                        {u8"sub\\inner.url", "http://inner"}}));
+                                                                          {u8"b.com.url", "http://b.com/"},
+                                                                          {u8"pinned.url", "http://pinned"},
+                                                                          {u8"sub", ""},
+                                                                          {u8"sub\\inner.url", "http://inner"}}));
     EXPECT_FALSE(files.Has(StagingFolder(kWindow)));
     EXPECT_FALSE(files.Has(AsideFolder(kWindow)));
 }
@@ -83,8 +84,9 @@ TEST(PageListSave, AnEmptyListEmptiesTheFolder) {
     MemoryFiles files = SavedFolder();
     std::u8string failure;
     ASSERT_TRUE(Save(files, {}, failure)) << Text(failure);
-    EXPECT_EQ(files.Under(kWindow), (std::map<std::u8string, std::string>{
-                                        {u8"pinned.url", "http://pinned"}, {u8"sub", ""}, {u8"sub\\inner.url", "http://inner"}}));
+    EXPECT_EQ(files.Under(kWindow),
+              (std::map<std::u8string, std::string>{
+                  {u8"pinned.url", "http://pinned"}, {u8"sub", ""}, {u8"sub\\inner.url", "http://inner"}}));
 }
 
 TEST(PageListSave, AFailedSaveLeavesTheOldFolderAsItWas) {
@@ -104,8 +106,7 @@ TEST(PageListSave, AFailedSaveLeavesTheOldFolderAsItWas) {
              f.failWrite = [](const std::u8string& p) { return p.find(u8"b.com") != std::u8string::npos; };
          },
          u8"Unable to write to c:\\Fav\\Velunor\\Window1.new\\b.com.url"},
-        {"flushing the staged files",
-         [](MemoryFiles& f) { f.failFlush = [](const std::u8string&) { return true; }; },
+        {"flushing the staged files", [](MemoryFiles& f) { f.failFlush = [](const std::u8string&) { return true; }; },
          u8"Unable to flush c:\\Fav\\Velunor\\Window1.new"},
         {"moving an old file aside",
          [](MemoryFiles& f) {
@@ -171,11 +172,10 @@ TEST(PageListSave, OldFilesThatCannotGoBackAreKeptAsideUntilARetryPutsThemBack) 
     // Once the page can go back, the retry saves the list it is given.
     blocked = false;
     ASSERT_TRUE(SavePageList(files, kWindow, {"http://c.com"}, read, failure)) << Text(failure);
-    EXPECT_EQ(files.Under(kWindow),
-              (std::map<std::u8string, std::string>{{u8"c.com.url", "http://c.com"},
-                                                  {u8"pinned.url", "http://pinned"},
-                                                  {u8"sub", ""},
-                                                  {u8"sub\\inner.url", "http://inner"}}));
+    EXPECT_EQ(files.Under(kWindow), (std::map<std::u8string, std::string>{{u8"c.com.url", "http://c.com"},
+                                                                          {u8"pinned.url", "http://pinned"},
+                                                                          {u8"sub", ""},
+                                                                          {u8"sub\\inner.url", "http://inner"}}));
     EXPECT_FALSE(files.Has(StagingFolder(kWindow)));
     EXPECT_FALSE(files.Has(AsideFolder(kWindow)));
 }
@@ -314,7 +314,8 @@ TEST(PageListSave, ReadOnlyFilesAndFoldersInTheWayKeepTheirNames) {
         {"a read-only file holding another address",
          [](MemoryFiles& f) { f.AddFile(kWindow + u8"B.COM.url", "http://B", true); },
          {{u8"B.COM.url", "http://B"}, {u8"b.com (2).url", "http://b.com/"}}},
-        {"a folder with the name", [](MemoryFiles& f) { f.AddFolder(kWindow + u8"b.com.url"); },
+        {"a folder with the name",
+         [](MemoryFiles& f) { f.AddFolder(kWindow + u8"b.com.url"); },
          {{u8"b.com.url", ""}, {u8"b.com (2).url", "http://b.com/"}}},
     };
     for (const Case& c : cases) {
@@ -431,8 +432,10 @@ TEST(PageListSave, AFailureAfterTheCommitThatCannotBeUndoneSaysTheNewListIsSaved
 
     blocked = false;
     ASSERT_TRUE(RecoverPageList(files, kWindow, failure)) << Text(failure);
-    const std::map<std::u8string, std::string> newPages{
-        {u8"a.com.url", "http://a.com"}, {u8"b.com.url", "http://b.com/"}, {u8"pinned.url", "http://pinned"}, {u8"sub", ""}};
+    const std::map<std::u8string, std::string> newPages{{u8"a.com.url", "http://a.com"},
+                                                        {u8"b.com.url", "http://b.com/"},
+                                                        {u8"pinned.url", "http://pinned"},
+                                                        {u8"sub", ""}};
     EXPECT_EQ(Pages(files), newPages);
 
     // Every new page in, the old ones not deleted: the list is saved all the same.
@@ -448,7 +451,8 @@ TEST(PageListSave, APageWhoseFileHoldsItStaysInPlaceThroughASaveAFailureAndAKill
     const auto saved = [] {
         MemoryFiles files = SavedFolder();
         for (int i = 0; i < 200; ++i)
-            files.AddFile(kWindow + u8"p" + Ascii(std::to_string(i)) + u8".com.url", "http://p" + std::to_string(i) + ".com");
+            files.AddFile(kWindow + u8"p" + Ascii(std::to_string(i)) + u8".com.url",
+                          "http://p" + std::to_string(i) + ".com");
         return files;
     };
     std::vector<std::string> list = kNewList;
@@ -501,7 +505,8 @@ TEST(PageListSave, ASaveRemovesOnlyFilesWhosePageTheUserRemovedOrThatItWritesAga
              f.AddFile(kWindow + u8"desktop.ini", "");
              f.AddFile(kWindow + u8"empty.url", "");
          },
-         [](MemoryFiles&) {}, {{u8"desktop.ini", ""}, {u8"empty.url", ""}}},
+         [](MemoryFiles&) {},
+         {{u8"desktop.ini", ""}, {u8"empty.url", ""}}},
         {"a file the listing did not show",
          [](MemoryFiles& f) {
              f.AddFile(kWindow + u8"zz-unlisted.url", "http://unlisted");
@@ -509,15 +514,19 @@ TEST(PageListSave, ASaveRemovesOnlyFilesWhosePageTheUserRemovedOrThatItWritesAga
          },
          [](MemoryFiles& f) { f.listedUpTo = [](const std::u8string&) { return SIZE_MAX; }; },
          {{u8"zz-unlisted.url", "http://unlisted"}}},
-        {"a page added while the form was open", [](MemoryFiles&) {},
-         [](MemoryFiles& f) { f.AddFile(kWindow + u8"added.url", "http://added"); }, {{u8"added.url", "http://added"}}},
-        {"a page of the removed address added again under its old name", [](MemoryFiles&) {},
+        {"a page added while the form was open",
+         [](MemoryFiles&) {},
+         [](MemoryFiles& f) { f.AddFile(kWindow + u8"added.url", "http://added"); },
+         {{u8"added.url", "http://added"}}},
+        {"a page of the removed address added again under its old name",
+         [](MemoryFiles&) {},
          [](MemoryFiles& f) {
              f.RemoveFile(kWindow + u8"old.com.url");
              f.AddFile(kWindow + u8"old.com.url", "http://old.com");
          },
          {{u8"old.com.url", "http://old.com"}}},
-        {"a page another program changed", [](MemoryFiles&) {},
+        {"a page another program changed",
+         [](MemoryFiles&) {},
          [](MemoryFiles& f) { f.AddFile(kWindow + u8"old.com.url", "http://changed"); },
          {{u8"old.com.url", "http://changed"}}},
     };
@@ -530,9 +539,9 @@ TEST(PageListSave, ASaveRemovesOnlyFilesWhosePageTheUserRemovedOrThatItWritesAga
         ASSERT_TRUE(SavePageList(files, kWindow, {"http://a.com/old", "http://c.com"}, read, failure))
             << c.what << ": " << Text(failure);
         std::map<std::u8string, std::string> expected{{u8"a.com-old.url", "http://a.com/old"},
-                                                    {u8"c.com.url", "http://c.com"},
-                                                    {u8"pinned.url", "http://pinned"},
-                                                    {u8"sub", ""}};
+                                                      {u8"c.com.url", "http://c.com"},
+                                                      {u8"pinned.url", "http://pinned"},
+                                                      {u8"sub", ""}};
         expected.insert(c.alsoKept.begin(), c.alsoKept.end());
         EXPECT_EQ(Pages(files), expected) << c.what;
     }
@@ -549,7 +558,8 @@ TEST(PageListSave, WhatCouldNotBeReadIsNotShownAndASaveOfTheShownListChangesNoth
     EXPECT_EQ(pages.Unread, (std::vector<std::u8string>{kWindow + u8"held.url"}));
     EXPECT_TRUE(pages.Unlisted.empty());
     // Every entry but the unread one shows, a blank one for what holds no address.
-    EXPECT_EQ(pages.Addresses, (std::vector<std::string>{"http://a.com/old", "", "http://old.com", "http://pinned", ""}));
+    EXPECT_EQ(pages.Addresses,
+              (std::vector<std::string>{"http://a.com/old", "", "http://old.com", "http://pinned", ""}));
     files.failRead = [](const std::u8string&) { return false; };
 
     const auto before = files.Snapshot();
@@ -585,9 +595,9 @@ TEST(PageListSave, AFileHeldInTheAsideFolderOfAHalfDoneSaveStaysThroughTheNextSa
     files.failRead = [](const std::u8string&) { return false; };
     ASSERT_TRUE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure)) << Text(failure);
     EXPECT_EQ(Pages(files), (std::map<std::u8string, std::string>{{u8"a.com-old.url", "http://a.com/old"},
-                                                                {u8"old.com.url", "http://old.com"},
-                                                                {u8"pinned.url", "http://pinned"},
-                                                                {u8"sub", ""}}));
+                                                                  {u8"old.com.url", "http://old.com"},
+                                                                  {u8"pinned.url", "http://pinned"},
+                                                                  {u8"sub", ""}}));
 }
 
 TEST(PageListSave, NamesTheDiskHoldsAsOneGetFilesOfTheirOwn) {

@@ -28,7 +28,10 @@ TEST(ShortcutNameRules, FileNameOfAnAddress) {
         {"ftp://a/b?c", "ftp---a-b-c.url"},
         {"http://a.com/x?y=1|2<3>4\\5:6", "a.com-x-y=1-2-3-4-5-6.url"},
         {"http://a*b\"c", "a-b-c.url"},  // no file name holds them
-        {"http://a\x01" "b\x1f" "c", "a-b-c.url"},
+        {"http://a\x01"
+         "b\x1f"
+         "c",
+         "a-b-c.url"},
         {"  http://a.com \r\n", "a.com.url"},
         {"http:// a b ", "a b.url"},
         {"www.a.com", "www.a.com.url"},
@@ -105,9 +108,7 @@ TEST(ShortcutNameRules, EveryDifferentAddressGetsAFileOfItsOwn) {
          {"http://" + std::string(200, 'x'), "http://" + std::string(200, 'x') + "/"},
          {{x128 + ".url", "http://" + std::string(200, 'x')},
           {std::string(124, 'x') + " (2).url", "http://" + std::string(200, 'x') + "/"}}},
-        {"control characters never reach the file",
-         {"http://a\r\nb"},
-         {{"ab.url", "http://ab"}}},
+        {"control characters never reach the file", {"http://a\r\nb"}, {{"ab.url", "http://ab"}}},
     };
     for (const Case& c : cases) {
         const ShortcutPlan plan = PlanShortcutFiles(c.entries, kMaxPathLength);

@@ -58,8 +58,18 @@ TEST(RoundDivHalfEven, HalvesGoToTheEvenNeighbour) {
         int64_t num, den, result;
     };
     const Case cases[] = {
-        {5, 2, 2},   {7, 2, 4},  {-5, 2, -2}, {-7, 2, -4}, {5, -2, -2}, {1, 3, 0},
-        {2, 3, 1},   {-2, 3, -1}, {25, 10, 2}, {35, 10, 4}, {0, 7, 0},  {9, 0, 0},
+        {5, 2, 2},
+        {7, 2, 4},
+        {-5, 2, -2},
+        {-7, 2, -4},
+        {5, -2, -2},
+        {1, 3, 0},
+        {2, 3, 1},
+        {-2, 3, -1},
+        {25, 10, 2},
+        {35, 10, 4},
+        {0, 7, 0},
+        {9, 0, 0},
         {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() - 1, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundDivHalfEven(c.num, c.den), c.result) << c.num << "/" << c.den;
@@ -158,8 +168,8 @@ TEST(RulerPieces, ImagesWithoutBodyDrawNoBodyPieces) {
         size_t count;
     };
     const Case cases[] = {
-        {"body of 0", 4, 2, 277, 1},        {"body below 0", 3, 2, 277, 1}, {"edge longer than image", 3, 5, 277, 0},
-        {"empty image", 0, 2, 277, 0},      {"no length", 10, 2, 0, 0},     {"negative edge", 10, -1, 277, 0},
+        {"body of 0", 4, 2, 277, 1},   {"body below 0", 3, 2, 277, 1}, {"edge longer than image", 3, 5, 277, 0},
+        {"empty image", 0, 2, 277, 0}, {"no length", 10, 2, 0, 0},     {"negative edge", 10, -1, 277, 0},
     };
     for (const auto& c : cases) {
         const auto pieces = PlanRulerPieces(c.image, c.edge, c.length);
@@ -179,9 +189,11 @@ TEST(SliderMapping, ValueToOffsetRoundsHalfToEven) {
         int32_t minValue, maxValue, value, offset;
     };
     const Case cases[] = {
-        {10, 120, 10, 6},        {10, 120, 120, 274},   {10, 120, 65, 140},
-        {0, 8, 1, 6 + 34},       // 33.5 rounds to 34
-        {0, 8, 3, 6 + 100},      // 100.5 rounds to 100
+        {10, 120, 10, 6},
+        {10, 120, 120, 274},
+        {10, 120, 65, 140},
+        {0, 8, 1, 6 + 34},             // 33.5 rounds to 34
+        {0, 8, 3, 6 + 100},            // 100.5 rounds to 100
         {kMin32, kMax32, 0, 6 + 134},  // range and product in 64 bits
         {kMin32, kMax32, kMax32, 274},
     };
@@ -221,7 +233,8 @@ TEST(SliderValue, ClampsAndFiresChangeOnlyOnAChange) {
     struct Step {
         int32_t set, value, changes;
     };
-    for (const auto& step : {Step{0, 10, 1}, Step{10, 10, 1}, Step{500, 120, 2}, Step{kMin32, 10, 3}, Step{77, 77, 4}}) {
+    for (const auto& step :
+         {Step{0, 10, 1}, Step{10, 10, 1}, Step{500, 120, 2}, Step{kMin32, 10, 3}, Step{77, 77, 4}}) {
         s.model.SetValue(step.set);
         EXPECT_EQ(s.model.Value(), step.value) << step.set;
         EXPECT_EQ(s.host.changes, step.changes) << step.set;

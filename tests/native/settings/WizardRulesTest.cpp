@@ -22,12 +22,12 @@ TEST(WizardRules, NextAndBackOnEveryPageForOneTwoAndThreeWindows) {
         std::optional<WizardPage> back;
     };
     const Case cases[] = {
-        {P::Begin, 1, P::List1, kNone},      {P::Begin, 2, P::List1, kNone},      {P::Begin, 3, P::List1, kNone},
-        {P::List1, 1, P::Finish, P::Begin},  {P::List1, 2, P::List2, P::Begin},   {P::List1, 3, P::List2, P::Begin},
-        {P::List2, 1, P::Finish, P::List1},  {P::List2, 2, P::Finish, P::List1},  {P::List2, 3, P::List3, P::List1},
-        {P::List3, 1, P::Finish, P::List2},  {P::List3, 2, P::Finish, P::List2},  {P::List3, 3, P::Finish, P::List2},
-        {P::Advanced, 1, kNone, kNone},      {P::Advanced, 3, kNone, kNone},      {P::Durations, 2, kNone, kNone},
-        {P::Finish, 1, kNone, kNone},        {P::Finish, 3, kNone, kNone},
+        {P::Begin, 1, P::List1, kNone},     {P::Begin, 2, P::List1, kNone},     {P::Begin, 3, P::List1, kNone},
+        {P::List1, 1, P::Finish, P::Begin}, {P::List1, 2, P::List2, P::Begin},  {P::List1, 3, P::List2, P::Begin},
+        {P::List2, 1, P::Finish, P::List1}, {P::List2, 2, P::Finish, P::List1}, {P::List2, 3, P::List3, P::List1},
+        {P::List3, 1, P::Finish, P::List2}, {P::List3, 2, P::Finish, P::List2}, {P::List3, 3, P::Finish, P::List2},
+        {P::Advanced, 1, kNone, kNone},     {P::Advanced, 3, kNone, kNone},     {P::Durations, 2, kNone, kNone},
+        {P::Finish, 1, kNone, kNone},       {P::Finish, 3, kNone, kNone},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NextPage(c.on, c.windows), c.next) << NameOf(c.on) << " with " << c.windows;

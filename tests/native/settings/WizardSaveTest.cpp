@@ -103,7 +103,8 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
     // A save left half done: a and b still in Window1, c and d moved aside,
     // the new list staged, no commit mark; a folder named c.url in the way.
     MemoryFiles files = ThreeSavedWindows();
-    const std::u8string window = kData + u8"Window1\\", aside = kData + u8"Window1.old\\", staging = kData + u8"Window1.new\\";
+    const std::u8string window = kData + u8"Window1\\", aside = kData + u8"Window1.old\\",
+                        staging = kData + u8"Window1.new\\";
     files.RemoveFile(window + u8"old.url");
     files.AddFile(window + u8"a.url", "http://a");
     files.AddFile(window + u8"b.url", "http://b");
@@ -134,7 +135,7 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
     SaveRun run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, read);
     EXPECT_FALSE(run.outcome.EndProgram);
     EXPECT_EQ(run.outcome.Messages, (std::vector<std::u8string>{u8"Unable to save Page Lists. Unable to move back, and "
-                                                              u8"kept in c:\\Fav\\Velunor\\Window1.old: c.url"}));
+                                                                u8"kept in c:\\Fav\\Velunor\\Window1.old: c.url"}));
     EXPECT_EQ(files.Under(kData + u8"Window1"), before);
     EXPECT_EQ(files.Under(kData + u8"Window1.old"), asideBefore);
     EXPECT_EQ(files.Under(kData + u8"Window2"), (Listing{{u8"two.url", "http://two"}}));
@@ -144,8 +145,9 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
     run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, run.outcome.Read);
     EXPECT_TRUE(run.outcome.Messages.empty()) << Text(run.outcome.Messages[0]);
     EXPECT_TRUE(run.outcome.EndProgram);
-    EXPECT_EQ(files.Under(kData + u8"Window1"),
-              (Listing{{u8"a.url", "http://a"}, {u8"b.url", "http://b"}, {u8"c.url", "http://c"}, {u8"d.url", "http://d"}}));
+    EXPECT_EQ(
+        files.Under(kData + u8"Window1"),
+        (Listing{{u8"a.url", "http://a"}, {u8"b.url", "http://b"}, {u8"c.url", "http://c"}, {u8"d.url", "http://d"}}));
     EXPECT_FALSE(files.Has(aside));
     EXPECT_FALSE(files.Has(staging));
     for (const LoadedPageList& list : LoadPageLists(files, kData)) EXPECT_TRUE(list.Messages.empty());

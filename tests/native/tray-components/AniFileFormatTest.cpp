@@ -62,10 +62,18 @@ TEST(AniFileFormat, SequencesPickTheIcons) {
         Bytes file;
         std::vector<int> shown, steps;
     } cases[] = {
-        {"seq 0,0,1 with two icons", Riff({Anih(3, 3, 6), Chunk("seq ", Values({0, 0, 1})), Fram(2)}), {0, 0, 1}, {0, 0, 1}},
+        {"seq 0,0,1 with two icons",
+         Riff({Anih(3, 3, 6), Chunk("seq ", Values({0, 0, 1})), Fram(2)}),
+         {0, 0, 1},
+         {0, 0, 1}},
         {"a third icon no step names becomes a frame of its own",
-         Riff({Anih(3, 3, 6), Chunk("seq ", Values({0, 0, 1})), Fram(3)}), {0, 0, 1, 2}, {0, 0, 1, -1}},
-        {"a step naming no icon is dropped", Riff({Anih(3, 3, 6), Chunk("seq ", Values({0, 5, 1})), Fram(2)}), {0, 1}, {0, 1}},
+         Riff({Anih(3, 3, 6), Chunk("seq ", Values({0, 0, 1})), Fram(3)}),
+         {0, 0, 1, 2},
+         {0, 0, 1, -1}},
+        {"a step naming no icon is dropped",
+         Riff({Anih(3, 3, 6), Chunk("seq ", Values({0, 5, 1})), Fram(2)}),
+         {0, 1},
+         {0, 1}},
         {"more steps than frames", Riff({Anih(2, 4, 6), Chunk("seq ", Values({1, 0, 0, 0})), Fram(2)}), {1, 0}, {1, 0}},
         {"no anih chunk: every icon its own frame", Riff({Fram(3)}), {0, 1, 2}, {-1, -1, -1}},
     };
@@ -107,8 +115,8 @@ TEST(AniFileFormat, LongAnihFillsTheHeaderFromItsStart) {
 TEST(AniFileFormat, CursorAndIconResourcesGetTheirHotPoints) {
     FakeIconFactory factory;
     Bytes cursor = IconFile({Image{32, 32, 8, 3, 4, 0}, Image{16, 16, 1, 6, 7, 2}}, 2);
-    AniCursor c = Read(Riff({List("fram", {Chunk("icon", cursor), Chunk("icon", IconFile({Image{24, 20, 24}}))})}),
-                       factory);
+    AniCursor c =
+        Read(Riff({List("fram", {Chunk("icon", cursor), Chunk("icon", IconFile({Image{24, 20, 24}}))})}), factory);
     ASSERT_EQ(c.frames.size(), 2u);
     EXPECT_FALSE(c.frames[0].fromIconResource);
     EXPECT_EQ(c.frames[0].hotPoint.x, 6);
@@ -126,13 +134,24 @@ TEST(AniFileFormat, RefusedFiles) {
         Bytes file;
     } cases[] = {
         {"empty", {}},
-        {"not RIFF", [] { Bytes b = Riff({Fram(1)}); b[0] = 'X'; return b; }()},
-        {"not ACON", [] { Bytes b = Riff({Fram(1)}); b[8] = 'X'; return b; }()},
+        {"not RIFF",
+         [] {
+             Bytes b = Riff({Fram(1)});
+             b[0] = 'X';
+             return b;
+         }()},
+        {"not ACON",
+         [] {
+             Bytes b = Riff({Fram(1)});
+             b[8] = 'X';
+             return b;
+         }()},
         {"anih without the resource flag", Riff({Anih(1, 1, 0, 0), Fram(1)})},
         {"anih with no steps", Riff({Anih(1, 0, 0), Fram(1)})},
         {"no icon", Riff({Anih(2, 2, 1)})},
         {"an icon that cannot be made", Riff({List("fram", {Chunk("icon", Bytes{0, 0, 1, 0, 0, 0})})})},
-        {"an icon chunk larger than the file", Riff({Bytes{'L', 'I', 'S', 'T', 40, 0, 0, 0, 'f', 'r', 'a', 'm', 'i', 'c', 'o', 'n', 200, 0, 0, 0}})},
+        {"an icon chunk larger than the file",
+         Riff({Bytes{'L', 'I', 'S', 'T', 40, 0, 0, 0, 'f', 'r', 'a', 'm', 'i', 'c', 'o', 'n', 200, 0, 0, 0}})},
     };
     for (const auto& c : cases) {
         FakeIconFactory factory;
@@ -154,7 +173,7 @@ TEST(AniFileFormat, DamagedChunksEndQuietly) {
     Bytes bad = IconFile({Image{}});
     bad[4] = 200;  // 200 entries
     AniCursor cut = Read(Riff({List("fram", {Chunk("icon", IconFile({Image{}})), Chunk("icon", bad),
-                                              Chunk("icon", IconFile({Image{}}))})}),
+                                             Chunk("icon", IconFile({Image{}}))})}),
                          factory);
     EXPECT_EQ(cut.frames.size(), 1u);
 
@@ -174,16 +193,31 @@ TEST(AniFileFormat, IconsWhoseImagesLieOutsideTheirDataAreNone) {
         const char* what;
         Bytes icon;
     } cases[] = {
-        {"the image beyond the end", [&] { Bytes b = good; Set32(b, 6 + 12, 0x10000); return b; }()},
-        {"the image inside the directory", [&] { Bytes b = good; Set32(b, 6 + 12, 2); return b; }()},
+        {"the image beyond the end",
+         [&] {
+             Bytes b = good;
+             Set32(b, 6 + 12, 0x10000);
+             return b;
+         }()},
+        {"the image inside the directory",
+         [&] {
+             Bytes b = good;
+             Set32(b, 6 + 12, 2);
+             return b;
+         }()},
         {"the image cut short", Bytes(good.begin(), good.end() - 1)},
         {"the second image cut short", Bytes(two.begin(), two.end() - 1)},
-        {"the image size past the end", [&] { Bytes b = good; Set32(b, 6 + 8, 0xFFFFFFF0); return b; }()},
+        {"the image size past the end",
+         [&] {
+             Bytes b = good;
+             Set32(b, 6 + 8, 0xFFFFFFF0);
+             return b;
+         }()},
     };
     for (const auto& c : cases) {
         FakeIconFactory factory;
-        AniCursor cursor = Read(Riff({List("fram", {Chunk("icon", good), Chunk("icon", c.icon), Chunk("icon", good)})}),
-                                factory);
+        AniCursor cursor =
+            Read(Riff({List("fram", {Chunk("icon", good), Chunk("icon", c.icon), Chunk("icon", good)})}), factory);
         EXPECT_EQ(cursor.frames.size(), 1u) << c.what << ": the icon ends its list";
         EXPECT_EQ(factory.made, 1) << c.what;
     }

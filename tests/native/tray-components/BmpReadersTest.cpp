@@ -69,11 +69,11 @@ TEST(BmpReaders, JudgeColourCountsAndOffsetsAlike) {
     struct Case {
         const char* what;
         Bytes file;
-        BmpFault fault;         // of the loaded bitmap
-        uint32_t entries = 0;   // colours the pixels index
-        size_t rowsAt = 0;      // where every reader takes the rows from
-        std::string gifError;   // of the GIF frame encoded from it
-        bool reduced = false;   // the 24-bit reduction takes it
+        BmpFault fault;        // of the loaded bitmap
+        uint32_t entries = 0;  // colours the pixels index
+        size_t rowsAt = 0;     // where every reader takes the rows from
+        std::string gifError;  // of the GIF frame encoded from it
+        bool reduced = false;  // the 24-bit reduction takes it
     } cases[] = {
         // A count above the depth's is cut to it, rows at the offset.
         {"4-bit, 17 colours said", bmp_files::BmpFile({.width = 3, .height = 2, .bits = 4, .clrUsed = 17}),
@@ -92,8 +92,8 @@ TEST(BmpReaders, JudgeColourCountsAndOffsetsAlike) {
         {"4-bit, 17 colours said, offset 0",
          bmp_files::BmpFile({.width = 3, .height = 2, .bits = 4, .clrUsed = 17, .bitsOffset = 0}), BmpFault::None, 16,
          54 + 4 * 17, ""},
-        {"24-bit, offset 0", bmp_files::BmpFile({.width = 3, .height = 2, .bits = 24, .bitsOffset = 0}),
-         BmpFault::None, 0, 54, "GIF image encoding error", true},
+        {"24-bit, offset 0", bmp_files::BmpFile({.width = 3, .height = 2, .bits = 24, .bitsOffset = 0}), BmpFault::None,
+         0, 54, "GIF image encoding error", true},
         // A 24-bit image may carry a table that none of its pixels index.
         {"24-bit with a table of 2", bmp_files::BmpFile({.width = 3, .height = 2, .bits = 24, .clrUsed = 2}),
          BmpFault::None, 0, 54 + 8, "GIF image encoding error", true},
@@ -140,8 +140,9 @@ TEST(BmpReaders, JudgeColourCountsAndOffsetsAlike) {
             const uint32_t used = std::max<uint32_t>(c.entries, *std::max_element(raster.begin(), raster.end()) + 1u);
             EXPECT_EQ(e.colors.Count, 1 << kx::BitsToHold(static_cast<int32_t>(used)));
             for (uint32_t i = 0; i < c.entries && i < static_cast<uint32_t>(e.colors.Count); ++i)
-                EXPECT_EQ(e.colors.ColorAt(static_cast<int>(i)),
-                          static_cast<kx::TColor>(c.file[56 + 4 * i] | c.file[55 + 4 * i] << 8 | c.file[54 + 4 * i] << 16))
+                EXPECT_EQ(
+                    e.colors.ColorAt(static_cast<int>(i)),
+                    static_cast<kx::TColor>(c.file[56 + 4 * i] | c.file[55 + 4 * i] << 8 | c.file[54 + 4 * i] << 16))
                     << "colour " << i;
         }
 

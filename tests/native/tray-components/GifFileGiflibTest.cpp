@@ -15,9 +15,9 @@
 #include "KxGIFFormat.h"
 
 using namespace kx;
-using testing_support::ErrorOf;
 using gif_files::Bytes;
 using gif_files::MakeDib;
+using testing_support::ErrorOf;
 
 namespace {
 
@@ -118,7 +118,8 @@ TEST(GifFileGiflib, GiflibReadsWhatWeSave) {
     };
     GifImageCore image;
     for (const SourceFrame& s : frames) {
-        GifFrameCore& f = image.Frame(image.AppendFrameFromDib(MakeDib(s.width, s.height, s.bitCount, s.palette, s.raster), s.trans));
+        GifFrameCore& f =
+            image.Frame(image.AppendFrameFromDib(MakeDib(s.width, s.height, s.bitCount, s.palette, s.raster), s.trans));
         f.Origin = s.origin;
         f.DelayMs = s.delayMs;
         f.DisposalCode = s.disposal;
@@ -148,7 +149,8 @@ TEST(GifFileGiflib, GiflibReadsWhatWeSave) {
         EXPECT_EQ(gcb.DisposalMode, s.disposal) << i;
         EXPECT_EQ(gcb.TransparentColor, s.trans == clNone ? NO_TRANSPARENT_COLOR : 1) << i;
         EXPECT_EQ(BlockText(FindBlock(saved.ExtensionBlocks, saved.ExtensionBlockCount, COMMENT_EXT_FUNC_CODE)),
-                  s.comment) << i;
+                  s.comment)
+            << i;
     }
     const SavedImage& first = g.gif->SavedImages[0];
     EXPECT_EQ(LoopCountOf(first.ExtensionBlocks, first.ExtensionBlockCount), 4);
@@ -295,7 +297,8 @@ TEST(GifFileGiflib, GiflibFilesLoadWithTheirFields) {
 }
 
 TEST(GifFileGiflib, FilesGiflibRefusesFailHereWithAClearError) {
-    const Bytes good = GiflibWrite({{0, 0, 8, 6, false, 0, 0, NO_TRANSPARENT_COLOR, 0, "", Pattern(8, 6, 4, 0)}}, -1, "");
+    const Bytes good =
+        GiflibWrite({{0, 0, 8, 6, false, 0, 0, NO_TRANSPARENT_COLOR, 0, "", Pattern(8, 6, 4, 0)}}, -1, "");
     const size_t afterTable = 13 + 4 * 3;
     Bytes wrongRecord(good.begin(), good.begin() + afterTable);
     wrongRecord.push_back('X');

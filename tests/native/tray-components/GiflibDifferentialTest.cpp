@@ -23,10 +23,10 @@ Bytes MakeRaster(Content content, int width, int height, int colorBits, uint32_t
         const unsigned x = static_cast<unsigned>(i % width), y = static_cast<unsigned>(i / width);
         unsigned v = 0;
         switch (content) {
-        case Content::Noise: v = rng(); break;
-        case Content::FewColours: v = rng() % 3; break;
-        case Content::Runs: v = (rng() % 16 == 0 || i == 0) ? rng() : raster[i - 1]; break;
-        case Content::Gradient: v = x / 3 + y; break;
+            case Content::Noise: v = rng(); break;
+            case Content::FewColours: v = rng() % 3; break;
+            case Content::Runs: v = (rng() % 16 == 0 || i == 0) ? rng() : raster[i - 1]; break;
+            case Content::Gradient: v = x / 3 + y; break;
         }
         raster[i] = static_cast<uint8_t>(v % colours);
     }
@@ -37,12 +37,13 @@ struct Shape {
     int width, height, bitCount;
 };
 
-const Shape kShapes[] = {{1, 1, 1}, {9, 7, 1}, {640, 48, 1}, {1, 1, 4}, {13, 11, 4}, {333, 40, 4},
-                         {1, 1, 8}, {3, 2, 8}, {64, 64, 8}, {1000, 80, 8}, {80, 1000, 8}};
+const Shape kShapes[] = {{1, 1, 1}, {9, 7, 1}, {640, 48, 1}, {1, 1, 4},     {13, 11, 4},  {333, 40, 4},
+                         {1, 1, 8}, {3, 2, 8}, {64, 64, 8},  {1000, 80, 8}, {80, 1000, 8}};
 const Content kContents[] = {Content::Noise, Content::FewColours, Content::Runs, Content::Gradient};
 
 // Every shape, content and row order, with a raster of its own.
-void ForEachImage(uint32_t seed, const std::function<void(const Shape&, bool, const Bytes&, const std::string&)>& check) {
+void ForEachImage(uint32_t seed,
+                  const std::function<void(const Shape&, bool, const Bytes&, const std::string&)>& check) {
     for (const Shape& s : kShapes)
         for (Content content : kContents)
             for (bool interlaced : {false, true}) {

@@ -107,9 +107,12 @@ Bytes ToDib(const Bytes& raster, int width, int height, int bitCount) {
         uint8_t* row = dib.data() + (height - 1 - y) * stride;
         const uint8_t* src = raster.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            if (bitCount == 8) row[x] = src[x];
-            else if (bitCount == 4) row[x / 2] |= static_cast<uint8_t>((x & 1) ? src[x] : src[x] << 4);
-            else row[x / 8] |= static_cast<uint8_t>(src[x] << (7 - x % 8));
+            if (bitCount == 8)
+                row[x] = src[x];
+            else if (bitCount == 4)
+                row[x / 2] |= static_cast<uint8_t>((x & 1) ? src[x] : src[x] << 4);
+            else
+                row[x / 8] |= static_cast<uint8_t>(src[x] << (7 - x % 8));
         }
     }
     return dib;
@@ -122,9 +125,12 @@ Bytes FromDib(const Bytes& dib, int width, int height, int bitCount) {
         const uint8_t* row = dib.data() + (height - 1 - y) * stride;
         uint8_t* dst = raster.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            if (bitCount == 8) dst[x] = row[x];
-            else if (bitCount == 4) dst[x] = (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4;
-            else dst[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+            if (bitCount == 8)
+                dst[x] = row[x];
+            else if (bitCount == 4)
+                dst[x] = (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+            else
+                dst[x] = (row[x / 8] >> (7 - x % 8)) & 1;
         }
     }
     return raster;
@@ -165,7 +171,8 @@ Bytes ExtractCodeStream(const Bytes& file) {
     const size_t start = pos++;
     while (pos < file.size() && file[pos] != 0) pos += file[pos] + 1u;
     if (pos >= file.size()) throw std::runtime_error("code stream cut short");
-    return Bytes(file.begin() + static_cast<std::ptrdiff_t>(start), file.begin() + static_cast<std::ptrdiff_t>(pos + 1));
+    return Bytes(file.begin() + static_cast<std::ptrdiff_t>(start),
+                 file.begin() + static_cast<std::ptrdiff_t>(pos + 1));
 }
 
 }  // namespace giflib_reference

@@ -22,9 +22,12 @@ Bytes PackRows(const std::vector<Bytes>& rows, int bitCount) {
         uint8_t* row = buffer.data() + (height - 1 - y) * stride;
         for (int32_t x = 0; x < width; ++x) {
             uint8_t v = rows[y][x];
-            if (bitCount == 8) row[x] = v;
-            else if (bitCount == 4) row[x / 2] |= (x & 1) ? v : v << 4;
-            else row[x / 8] |= v << (7 - x % 8);
+            if (bitCount == 8)
+                row[x] = v;
+            else if (bitCount == 4)
+                row[x / 2] |= (x & 1) ? v : v << 4;
+            else
+                row[x / 8] |= v << (7 - x % 8);
         }
     }
     return buffer;
@@ -112,7 +115,11 @@ TEST(KxGIFCodec, InterlacedRowOrder) {
         int32_t height;
         std::vector<int32_t> rows;
     } cases[] = {
-        {1, {0}}, {2, {0, 1}}, {3, {0, 2, 1}}, {4, {0, 2, 1, 3}}, {5, {0, 4, 2, 1, 3}},
+        {1, {0}},
+        {2, {0, 1}},
+        {3, {0, 2, 1}},
+        {4, {0, 2, 1, 3}},
+        {5, {0, 4, 2, 1, 3}},
         {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}},
         {17, {0, 8, 16, 4, 12, 2, 6, 10, 14, 1, 3, 5, 7, 9, 11, 13, 15}},
     };
@@ -144,7 +151,7 @@ TEST(KxGIFCodec, RoundTripsAtEveryPixelSize) {
         int32_t width, height;
         unsigned colours;
     } cases[] = {
-        {1, 1, 1, 2}, {1, 9, 3, 2}, {1, 33, 17, 2}, {4, 1, 1, 16}, {4, 7, 5, 16}, {4, 31, 9, 3},
+        {1, 1, 1, 2},   {1, 9, 3, 2},   {1, 33, 17, 2},     {4, 1, 1, 16},    {4, 7, 5, 16},  {4, 31, 9, 3},
         {8, 1, 1, 256}, {8, 3, 3, 256}, {8, 1000, 80, 256}, {8, 1000, 80, 4}, {8, 257, 3, 1},
     };
     for (const auto& c : cases) {
@@ -165,7 +172,8 @@ TEST(KxGIFCodec, RowPaddingIsNotEncoded) {
         GifPixelFormat f{3, 2, bitCount};
         Bytes clean = PackRows({{1, 0, 1}, {0, 1, 1}}, bitCount);
         Bytes dirty = clean;
-        for (size_t i = 0; i < dirty.size(); ++i) dirty[i] |= bitCount == 4 ? (i % 4 == 1 ? 0x0F : i % 4 > 1 ? 0xFF : 0) : (i % 4 == 0 ? 0x1F : 0xFF);
+        for (size_t i = 0; i < dirty.size(); ++i)
+            dirty[i] |= bitCount == 4 ? (i % 4 == 1 ? 0x0F : i % 4 > 1 ? 0xFF : 0) : (i % 4 == 0 ? 0x1F : 0xFF);
         EXPECT_EQ(Encode(dirty, f), Encode(clean, f)) << bitCount;
     }
 }
@@ -218,22 +226,34 @@ TEST(KxGIFCodec, DamagedAndOddStreams) {
         Bytes pixels;
         bool corrupted;
     } cases[] = {
-        {"a clear code then the end code ends the image", CodeStream(2).Code(4, 3).Code(5, 3).Code(1, 3).Build(),
-         {0, 0, 0, 0, 0, 0}, false},
-        {"no clear code at the start", CodeStream(2).Code(1, 3).Code(2, 3).Code(6, 3).Code(5, 4).Build(),
-         {1, 2, 1, 2, 0, 0}, false},
-        {"a code beyond the next free one", CodeStream(2).Code(4, 3).Code(3, 3).Code(7, 3).Code(5, 3).Build(),
-         {3, 3, 3, 0, 0, 0}, false},
-        {"a table code straight after a clear code", CodeStream(2).Code(4, 3).Code(6, 3).Build(),
-         {0, 0, 0, 0, 0, 0}, true},
-        {"data that ends before the end code", CodeStream(2).Code(4, 3).Code(2, 3).Code(1, 3).Build(),
-         {2, 1, 0, 0, 0, 0}, true},
+        {"a clear code then the end code ends the image",
+         CodeStream(2).Code(4, 3).Code(5, 3).Code(1, 3).Build(),
+         {0, 0, 0, 0, 0, 0},
+         false},
+        {"no clear code at the start",
+         CodeStream(2).Code(1, 3).Code(2, 3).Code(6, 3).Code(5, 4).Build(),
+         {1, 2, 1, 2, 0, 0},
+         false},
+        {"a code beyond the next free one",
+         CodeStream(2).Code(4, 3).Code(3, 3).Code(7, 3).Code(5, 3).Build(),
+         {3, 3, 3, 0, 0, 0},
+         false},
+        {"a table code straight after a clear code",
+         CodeStream(2).Code(4, 3).Code(6, 3).Build(),
+         {0, 0, 0, 0, 0, 0},
+         true},
+        {"data that ends before the end code",
+         CodeStream(2).Code(4, 3).Code(2, 3).Code(1, 3).Build(),
+         {2, 1, 0, 0, 0, 0},
+         true},
         {"a sub-block cut short keeps the bytes it has", {2, 5, 0x54, 0x00}, {2, 1, 0, 0, 0, 0}, true},
         {"minimum code size 1", {1, 1, 0x00, 0}, {0, 0, 0, 0, 0, 0}, true},
         {"minimum code size 10", {10, 1, 0x00, 0}, {0, 0, 0, 0, 0, 0}, true},
         {"only the minimum code size", {2}, {0, 0, 0, 0, 0, 0}, true},
-        {"the pixels end before the end code", CodeStream(2).Code(4, 3).Code(1, 3).Code(6, 3).Code(6, 3).Code(7, 4).Build(),
-         {1, 1, 1, 1, 1, 1}, false},
+        {"the pixels end before the end code",
+         CodeStream(2).Code(4, 3).Code(1, 3).Code(6, 3).Code(6, 3).Code(7, 4).Build(),
+         {1, 1, 1, 1, 1, 1},
+         false},
     };
     for (const auto& c : cases) {
         Decoded d = Decode(c.stream, f, false, 2);

@@ -11,10 +11,10 @@
 #include "LibraryErrors.h"
 
 using namespace kx;
-using testing_support::ErrorOf;
 using gif_files::Bytes;
 using gif_files::GifBuilder;
 using gif_files::MakeDib;
+using testing_support::ErrorOf;
 
 namespace {
 
@@ -41,9 +41,9 @@ std::string LoadError(const Bytes& file, bool decodeFirst = true) {
 TEST(GifFile, OneByOneBlackAndWhiteSavesByteForByte) {
     GifImageCore image;
     image.AppendFrameFromDib(Bw1x1());
-    const Bytes expected = {0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                            0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
-                            0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const Bytes expected = {0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                            0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     EXPECT_EQ(WriteGif(image, false), expected);
     // Saving again writes the kept code stream unchanged.
     EXPECT_EQ(WriteGif(image, false), expected);
@@ -322,8 +322,7 @@ TEST(GifFile, BadFilesFailWithTheirMessage) {
         {"unknown extension", GifBuilder().Header(1, 1, 1).B({0x21, 0x7A, 0}).Frame().bytes,
          "Unrecognized extension block: 7A"},
         {"garbage after the header", GifBuilder().Header(1, 1, 1).B({'X'}).Frame().bytes, "Stream read error"},
-        {"garbage after extensions", GifBuilder().Header(1, 1, 1).Control(1).B({'X', ','}).bytes,
-         "Stream read error"},
+        {"garbage after extensions", GifBuilder().Header(1, 1, 1).Control(1).B({'X', ','}).bytes, "Stream read error"},
         {"image descriptor cut short", tiny.bytes, "Stream read error"},
         {"local table cut short", GifBuilder().Header(1, 1, 0).B({','}).W(0).W(0).W(1).W(1).B({0x87, 1, 2}).bytes,
          "Stream read error"},
@@ -345,8 +344,18 @@ TEST(GifFile, BadFilesFailWithTheirMessage) {
 
 TEST(GifFile, FailedFirstFrameIsDropped) {
     GifImageCore image;
-    const Bytes file = GifBuilder().Header(1, 1, 0).Frame().B({','}).W(0).W(0).W(1).W(1).B({0x80, 0, 0, 0, 9, 9, 9})
-                           .B({2, 2, 0x44, 1, 0}).Trailer().bytes;
+    const Bytes file = GifBuilder()
+                           .Header(1, 1, 0)
+                           .Frame()
+                           .B({','})
+                           .W(0)
+                           .W(0)
+                           .W(1)
+                           .W(1)
+                           .B({0x80, 0, 0, 0, 9, 9, 9})
+                           .B({2, 2, 0x44, 1, 0})
+                           .Trailer()
+                           .bytes;
     EXPECT_THROW(LoadGif(image, file, true), velfw::EInvalidGraphicOperation);
     ASSERT_EQ(image.FrameCount(), 1);
     EXPECT_TRUE(image.Frame(0).HasLocalTable);
@@ -422,7 +431,8 @@ TEST(GifFile, LengthPrefixIsCheckedBeforeReading) {
     };
     for (uint32_t length : {0xFFFFFFFFu, 0x80000000u, static_cast<uint32_t>(gif.size() + 1)}) {
         GifImageCore image;
-        EXPECT_EQ(ErrorOf<velfw::EReadError>([&] { ReadData(image, prefixed(length)); }), "Stream read error") << length;
+        EXPECT_EQ(ErrorOf<velfw::EReadError>([&] { ReadData(image, prefixed(length)); }), "Stream read error")
+            << length;
     }
     GifImageCore image;
     EXPECT_THROW(ReadData(image, Bytes{1, 0}), velfw::EReadError);

@@ -51,7 +51,9 @@ struct Bmp8 {
 
 Bmp8 Reduce(Bytes block, TColorReduction method) { return Bmp8(ReduceDib24To8(block, method)); }
 
-uint32_t Le32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint32_t Le32(const Bytes& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 
 }  // namespace
 
@@ -61,8 +63,8 @@ TEST(KxGraphQuantize, LevelTablesTakeTheLowerLevelOnATie) {
         int value;
         int level;
     } cases[] = {
-        {T7, 64, 1}, {T8, 18, 0}, {T6, 25, 0}, {T6, 26, 1}, {T4, 42, 0}, {T4, 43, 1},
-        {T4, 255, 3}, {T6, 0, 0}, {T7, 255, 6}, {T8, 237, 6}, {T8, 238, 7},
+        {T7, 64, 1},  {T8, 18, 0}, {T6, 25, 0},  {T6, 26, 1},  {T4, 42, 0},  {T4, 43, 1},
+        {T4, 255, 3}, {T6, 0, 0},  {T7, 255, 6}, {T8, 237, 6}, {T8, 238, 7},
     };
     for (const auto& c : cases) EXPECT_EQ(c.table[c.value], c.level) << c.value;
 }
@@ -81,8 +83,8 @@ TEST(KxGraphQuantize, BmpStreamOfAnEightBitImage) {
         EXPECT_EQ(bmp.header.height, 2);
         EXPECT_EQ(bmp.header.bitCount, 8);
         EXPECT_EQ(bmp.header.sizeImage, 8u);
-        const uint32_t important = method == crCube666   ? 216
-                                   : method == crCube784 ? 224
+        const uint32_t important = method == crCube666     ? 216
+                                   : method == crCube784   ? 224
                                    : method == crMedianCut ? 6
                                                            : 0;
         EXPECT_EQ(bmp.header.clrImportant, important) << method;
@@ -96,12 +98,17 @@ TEST(KxGraphQuantize, FixedPalettesAndMappings) {
         int row, column;
         uint8_t index;
     } cases[] = {
-        {crCube666, {255, 0, 0}, 0, 0, 180},   {crCube666, {26, 25, 255}, 0, 0, 41},
-        {crCube784, {255, 255, 255}, 0, 0, 223}, {crCube784, {64, 18, 43}, 0, 0, 33},
-        {crGrayscale, {255, 255, 255}, 0, 0, 255}, {crGrayscale, {100, 0, 0}, 0, 0, 30},
+        {crCube666, {255, 0, 0}, 0, 0, 180},
+        {crCube666, {26, 25, 255}, 0, 0, 41},
+        {crCube784, {255, 255, 255}, 0, 0, 223},
+        {crCube784, {64, 18, 43}, 0, 0, 33},
+        {crGrayscale, {255, 255, 255}, 0, 0, 255},
+        {crGrayscale, {100, 0, 0}, 0, 0, 30},
         // The channel follows (stored row + column) mod 3; the top row is stored row 1.
-        {crChannelPattern, {200, 100, 40}, 1, 0, 50},  {crChannelPattern, {200, 100, 40}, 1, 1, 89},
-        {crChannelPattern, {200, 100, 40}, 1, 2, 138}, {crChannelPattern, {200, 100, 40}, 0, 0, 89},
+        {crChannelPattern, {200, 100, 40}, 1, 0, 50},
+        {crChannelPattern, {200, 100, 40}, 1, 1, 89},
+        {crChannelPattern, {200, 100, 40}, 1, 2, 138},
+        {crChannelPattern, {200, 100, 40}, 0, 0, 89},
     };
     for (const auto& c : cases) {
         Bytes block = Block24(3, 2, [&](int, int) { return c.pixel; });
@@ -131,7 +138,10 @@ TEST(KxGraphQuantize, MedianCutOfFewColours) {
     Bmp8 dark = Reduce(Block24(2, 2, [](int, int) { return Rgb{10, 12, 3}; }), crMedianCut);
     EXPECT_EQ(dark.Entry(0), (RgbQuad{}));
     // Two colours: two boxes, each pixel the index of its own.
-    Bmp8 two = Reduce(Block24(5, 5, [](int y, int x) { return (x + y) % 2 ? Rgb{255, 255, 255} : Rgb{40, 40, 200}; }),
+    Bmp8 two = Reduce(Block24(5, 5,
+                              [](int y, int x) {
+                                  return (x + y) % 2 ? Rgb{255, 255, 255} : Rgb{40, 40, 200};
+                              }),
                       crMedianCut);
     EXPECT_EQ(two.header.clrImportant, 2u);
     for (int y = 0; y < 5; ++y)
@@ -168,7 +178,8 @@ TEST(KxGraphQuantize, PopularityCoarsensMasksUntilTheColoursFit) {
             return Rgb{uint8_t(((i >> 1) & 1) | (rest % 128) << 1), uint8_t(rest / 128), uint8_t(i & 1)};
         };
         const int width = 100;
-        Bmp8 bmp = Reduce(Block24(width, c.count / width, [&](int y, int x) { return colour(y * width + x); }), crPopularity);
+        Bmp8 bmp =
+            Reduce(Block24(width, c.count / width, [&](int y, int x) { return colour(y * width + x); }), crPopularity);
         std::set<int> redLowBits;
         for (int i = 0; i < 256; ++i) {
             EXPECT_EQ(bmp.Entry(i).blue & 1, 0) << i;
@@ -190,7 +201,7 @@ TEST(KxGraphQuantize, PopularityGivesEachLeftoverColourItsNearestEntry) {
         const char* what;
         Rgb colour;
         Rgb nearest;
-        Rgb farther;  // nearer when one component is left out
+        Rgb farther;       // nearer when one component is left out
         bool tie = false;  // `farther` as near: the lower index of the two
     } leftovers[] = {
         {"red decides", {60, 100, 140}, {60, 102, 140}, {200, 100, 140}},
@@ -308,7 +319,8 @@ TEST(KxGraphQuantize, RefusedSizesCountsAndBlocks) {
     own.clrUsed = 1000;
     own.clrImportant = 3;
     own.xPelsPerMeter = 2835;
-    velfw::DibHeader eight = velfw::MakeDibHeader(2, 2, 8, &own), four = velfw::MakeDibHeader(2, 2, 4, &own), deep = velfw::MakeDibHeader(2, 2, 24, &own);
+    velfw::DibHeader eight = velfw::MakeDibHeader(2, 2, 8, &own), four = velfw::MakeDibHeader(2, 2, 4, &own),
+                     deep = velfw::MakeDibHeader(2, 2, 24, &own);
     EXPECT_EQ(eight.clrUsed, 256u);
     EXPECT_EQ(four.clrUsed, 16u);
     EXPECT_EQ(deep.clrUsed, 0u);

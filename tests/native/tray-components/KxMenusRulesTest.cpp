@@ -55,8 +55,7 @@ TEST(MenuItemLayout, GlyphCellFollowsTheStateAndFallsBackToTheFirst) {
         {"three glyphs selected", 3, false, false, true, 2},
         {"three glyphs checked", 3, false, true, false, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GlyphCellOf(c.glyphs, c.disabled, c.checked, c.selected), c.cell) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(GlyphCellOf(c.glyphs, c.disabled, c.checked, c.selected), c.cell) << c.name;
 
     // Through the layout: only a bitmap strip picks a cell.
     MenuItemState strip = Item("Open");
@@ -76,9 +75,7 @@ TEST(MenuItemLayout, GlyphCellFollowsTheStateAndFallsBackToTheFirst) {
 }
 
 TEST(MenuItemLayout, SeparatorIsAtLeastNinePixelsHigh) {
-    const struct {
-        int32_t textHeight, height;
-    } cases[] = {{13, 9}, {0, 9}, {18, 9}, {19, 9}, {20, 10}, {31, 15}};
+    const struct { int32_t textHeight, height; } cases[] = {{13, 9}, {0, 9}, {18, 9}, {19, 9}, {20, 10}, {31, 15}};
     for (const auto& c : cases) {
         MenuMetrics m = Metrics();
         m.TextHeight = c.textHeight;

@@ -62,8 +62,8 @@ TEST(FillDefaultSizes, MissingSizesComeFromTheBitmap) {
     for (const auto& c : cases) {
         const auto r = FillDefaultSizes(c.in, 16, 12);
         EXPECT_EQ(std::vector<int32_t>({r.DstX, r.DstY, r.DstW, r.DstH, r.SrcX, r.SrcY, r.SrcW, r.SrcH}),
-                  std::vector<int32_t>({c.out.DstX, c.out.DstY, c.out.DstW, c.out.DstH, c.out.SrcX, c.out.SrcY,
-                                        c.out.SrcW, c.out.SrcH}))
+                  std::vector<int32_t>(
+                      {c.out.DstX, c.out.DstY, c.out.DstW, c.out.DstH, c.out.SrcX, c.out.SrcY, c.out.SrcW, c.out.SrcH}))
             << c.name;
     }
 }
@@ -153,9 +153,15 @@ TEST(PlanGradientBands, DirectionsAndDegenerateCases) {
          GradientDirection::RightToLeft,
          2,
          {{{0, 0, 3, 3}, kColorWhite}, {{3, 0, 6, 3}, kBlack}, {{6, 0, 7, 3}, kBlack}}},
-        {"more colours than pixels: one per pixel", r, GradientDirection::TopToBottom, 200,
+        {"more colours than pixels: one per pixel",
+         r,
+         GradientDirection::TopToBottom,
+         200,
          {{{0, 0, 7, 1}, kBlack}, {{0, 1, 7, 2}, 0x808080}, {{0, 2, 7, 3}, kColorWhite}}},
-        {"one pixel high: no band, only the end strip", {0, 0, 7, 1}, GradientDirection::TopToBottom, 32,
+        {"one pixel high: no band, only the end strip",
+         {0, 0, 7, 1},
+         GradientDirection::TopToBottom,
+         32,
          {{{0, 0, 7, 1}, kColorWhite}}},
     };
     for (const auto& c : cases) {

@@ -2,10 +2,10 @@
 // message boxes recorded, never shown) and the hosted control's unit.
 #include <gtest/gtest.h>
 
-#include "TestForms.h"
 #include "Forms.h"
 #include "HostedWB.h"
 #include "ShellEntries.h"
+#include "TestForms.h"
 
 namespace {
 

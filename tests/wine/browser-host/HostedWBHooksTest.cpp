@@ -127,9 +127,13 @@ TEST_F(HostedWBHooks, KeyFilterTable) {
         LPARAM lParam;
         bool offered;
     } rows[] = {
-        {VK_RETURN, 1, false},         {VK_BACK, 1, false}, {VK_LEFT, 1 | kExtended, false},
-        {VK_RIGHT, 1 | kExtended, false}, {VK_LEFT, 1, true},  // the numeric keypad's Left
-        {VK_F5, 1, true},              {VK_UP, 1 | kExtended, true},
+        {VK_RETURN, 1, false},
+        {VK_BACK, 1, false},
+        {VK_LEFT, 1 | kExtended, false},
+        {VK_RIGHT, 1 | kExtended, false},
+        {VK_LEFT, 1, true},  // the numeric keypad's Left
+        {VK_F5, 1, true},
+        {VK_UP, 1 | kExtended, true},
     };
     for (const Row& r : rows) {
         offered.Keys.clear();

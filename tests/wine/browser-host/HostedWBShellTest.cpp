@@ -155,8 +155,8 @@ TEST_F(ShellHooks, TheOwnerHookComesOff) {
     form->Show();
     ::SetActiveWindow(form->Handle());
     Pump();
-    HWND other = ::CreateWindowExA(0, "STATIC", "x", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                   nullptr);
+    HWND other =
+        ::CreateWindowExA(0, "STATIC", "x", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ::SetActiveWindow(other);
     Pump();
     EXPECT_EQ(shown, std::vector<HWND>{other});
@@ -234,8 +234,7 @@ TEST_F(ShellHooks, ExecuteAnswersAndNavigatesInPlace) {
     // The list the shell put in shared memory is navigated to.
     const BYTE bytes[] = {6, 0, 'a', 'b', 'c', 'd', 4, 0, 'e', 'f', 0, 0};
     using AllocFn = HANDLE(WINAPI*)(const void*, DWORD, DWORD);
-    auto alloc = reinterpret_cast<AllocFn>(
-        ::GetProcAddress(::LoadLibraryA("shell32.dll"), MAKEINTRESOURCEA(520)));
+    auto alloc = reinterpret_cast<AllocFn>(::GetProcAddress(::LoadLibraryA("shell32.dll"), MAKEINTRESOURCEA(520)));
     ASSERT_TRUE(alloc);
     HANDLE block = alloc(bytes, sizeof bytes, ::GetCurrentProcessId());
     ASSERT_TRUE(block);

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "ComObject.h"
-#include "WinePaths.h"
 #include "FpuControl.h"
 #include "HostGuids.h"
 #include "HostedWB.h"
 #include "RegistryKey.h"
 #include "ScopedSeam.h"
+#include "WinePaths.h"
 
-using browser::THostedWB;
 using browser::TDownloadControlOption;
+using browser::THostedWB;
 using browser::TUserInterfaceOption;
 
 namespace {
@@ -168,7 +168,7 @@ TEST_F(HostedWBTest, AmbientDispatchAnswersDownloadControlFirstThenTheEventThenT
     EXPECT_EQ(v.lVal, 0x70);
     EXPECT_EQ(invoked, 0);
     EXPECT_EQ(AmbientGet(*wb, -5512, &v, DISPATCH_METHOD), S_FALSE);  // no get flag
-    EXPECT_EQ(AmbientGet(*wb, -5512, nullptr), S_FALSE);             // no result variant
+    EXPECT_EQ(AmbientGet(*wb, -5512, nullptr), S_FALSE);              // no result variant
     EXPECT_EQ(invoked, 2);
 
     wb->OnInvoke = nullptr;
@@ -268,7 +268,8 @@ TEST_F(HostedWBTest, AFailingEventBecomesAResultCode) {
     EXPECT_EQ(ui->HideUI(), S_FALSE);
     auto target = SiteAs<IOleCommandTarget>(*wb);
     wb->OnRefresh = [](velfw::TObject*, int, bool&) { throw velfw::Exception("refresh fails"); };
-    EXPECT_EQ(target->Exec(&browser::kCgidDocHostCommandHandler, browser::kRefreshCommand, 0, nullptr, nullptr), kNotSupported);
+    EXPECT_EQ(target->Exec(&browser::kCgidDocHostCommandHandler, browser::kRefreshCommand, 0, nullptr, nullptr),
+              kNotSupported);
 }
 
 TEST_F(HostedWBTest, ShowUICallbacks) {
@@ -362,15 +363,16 @@ TEST(HostedWBScriptError, ExecReportsTheErrorAndAnswersWithTheHandlersChoice) {
         HRESULT expected;
         VARIANT_BOOL out;
     } rows[] = {
-        {false, false, S_OK, VARIANT_FALSE},         // the screen saver's handler
-        {true, true, kNotSupported, VARIANT_TRUE},   // a handler that changes nothing
+        {false, false, S_OK, VARIANT_FALSE},        // the screen saver's handler
+        {true, true, kNotSupported, VARIANT_TRUE},  // a handler that changes nothing
         {true, false, S_OK, VARIANT_TRUE},
         {false, true, kNotSupported, VARIANT_FALSE},
     };
     for (const Row& r : rows) {
         std::vector<std::string> got;
-        wb.OnScriptError = [&](velfw::TObject* s, const std::string& line, const std::string& ch, const std::string& code,
-                               const std::string& msg, const std::string& url, bool& cont, bool& show) {
+        wb.OnScriptError = [&](velfw::TObject* s, const std::string& line, const std::string& ch,
+                               const std::string& code, const std::string& msg, const std::string& url, bool& cont,
+                               bool& show) {
             EXPECT_EQ(s, &wb);
             EXPECT_TRUE(cont);
             EXPECT_TRUE(show);
@@ -455,7 +457,8 @@ TEST(HostedWBFpu, ExceptionModeSwitchesTheControlWord) {
 
 namespace {
 
-const char kUserAgentKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform";
+const char kUserAgentKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform";
 
 bool UserAgentValueExists(const char* name) {
     velfw::RegistryKey key;

@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "MessagePump.h"
-#include "TestForms.h"
 #include "Forms.h"
 #include "HostedWB.h"
+#include "MessagePump.h"
 #include "MyWebBrowser.h"
+#include "TestForms.h"
 
 using browser::THostedWB;
 
+using testing_support::PanelForm;
 using testing_support::PumpFor;
 using testing_support::PumpUntil;
-using testing_support::PanelForm;
 
 namespace {
 

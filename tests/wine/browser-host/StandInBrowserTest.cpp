@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "MessagePump.h"
-#include "TestForms.h"
 #include "Forms.h"
+#include "MessagePump.h"
 #include "StandInBrowser.h"
+#include "TestForms.h"
 
 using browser::IPaneBrowser;
 using browser::TStandInBrowser;
 
+using testing_support::PanelForm;
 using testing_support::PumpFor;
 using testing_support::PumpUntil;
-using testing_support::PanelForm;
 
 namespace {
 
@@ -141,8 +141,7 @@ TEST_F(StandInTest, NeverCompletingPageAndANewNavigationCancellingThePendingOne)
     PumpFor(30);
     b->Navigate("http://slow/page2");
     PumpFor(300);
-    EXPECT_EQ(events.names,
-              (std::vector<std::string>{"NavigateComplete2", "NavigateComplete2", "NavigateComplete2"}));
+    EXPECT_EQ(events.names, (std::vector<std::string>{"NavigateComplete2", "NavigateComplete2", "NavigateComplete2"}));
 }
 
 TEST_F(StandInTest, BodyScrollsWithinTheDocumentAndMissingPartsFail) {

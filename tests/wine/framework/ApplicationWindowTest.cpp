@@ -62,8 +62,10 @@ TEST_F(ApplicationWindow, ActivatedItHandsOnToTheUppermostFormTheUserCanUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::EnableWindow(main->Handle(), c.mainEnabled);
-        if (c.boxShown) box->Show();
-        else box->Hide();
+        if (c.boxShown)
+            box->Show();
+        else
+            box->Hide();
         ::SetWindowPos(main->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::SetActiveWindow(app);
         Application->ProcessMessages();
@@ -85,6 +87,7 @@ TEST_F(ApplicationWindow, CloseFromTheTaskbarClosesTheMainFormAndDestroysNothing
     main->OnClose = nullptr;
     ::SendMessageA(app, WM_CLOSE, 0, 0);
     MSG msg;
-    EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program ends as its main form closes";
+    EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the program ends as its main form closes";
     EXPECT_TRUE(::IsWindow(main->Handle()));
 }

@@ -57,10 +57,9 @@ TEST(Canvas, DibDepthsAndBadSizes) {
         size_t stride;
         int palette;
     } cases[] = {
-        {9, 2, 1, true, 4, 2},  {9, 2, 4, true, 8, 16}, {9, 2, 8, true, 12, 256},
-        {9, 2, 24, true, 28, 0}, {9, 2, 32, true, 36, 0},
-        {0, 2, 8, false, 0, 0}, {9, -1, 8, false, 0, 0}, {9, 2, 16, false, 0, 0},
-        {65536, 65536, 32, false, 0, 0},
+        {9, 2, 1, true, 4, 2},   {9, 2, 4, true, 8, 16},  {9, 2, 8, true, 12, 256},
+        {9, 2, 24, true, 28, 0}, {9, 2, 32, true, 36, 0}, {0, 2, 8, false, 0, 0},
+        {9, -1, 8, false, 0, 0}, {9, 2, 16, false, 0, 0}, {65536, 65536, 32, false, 0, 0},
     };
     for (const Case& c : cases) {
         DibBitmap dib;

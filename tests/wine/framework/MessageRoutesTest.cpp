@@ -155,9 +155,10 @@ TEST_F(MessageRoutes, AMenuItemMayFreeItselfWhenClicked) {
     auto* item = new TCommandId();
     int clicks = 0;
     *item = TCommandId(TMenuItemHandlers{[&] {
-        ++clicks;
-        delete item;
-    }, nullptr, nullptr});
+                                             ++clicks;
+                                             delete item;
+                                         },
+                                         nullptr, nullptr});
     SendToForm(WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
     EXPECT_EQ(clicks, 1);
 }

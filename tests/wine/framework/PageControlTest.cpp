@@ -99,8 +99,7 @@ TEST_F(PageControlTest, OnlyShownTabsAreTabsAndOnlyTheActivePageIsVisible) {
     EXPECT_EQ(::SendMessageA(Tabs(), TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(Active(), "A");
     EXPECT_EQ(form->pages->TabPage(2), form->sheets[3]);
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(::IsWindowVisible(form->sheets[i]->Handle()) != FALSE, i == 0) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(::IsWindowVisible(form->sheets[i]->Handle()) != FALSE, i == 0) << i;
 
     form->sheets[1]->SetTabVisible(false);
     EXPECT_EQ(::SendMessageA(Tabs(), TCM_GETITEMCOUNT, 0, 0), 2);
@@ -139,9 +138,9 @@ TEST_F(PageControlTest, CtrlTabGoesRoundTheShownTabs) {
     CtrlTab();  // C's tab is hidden
     CtrlTab();  // round to the first
     CtrlTab(true);
-    EXPECT_EQ(form->log, (std::vector<std::string>{"changing from A", "change to B", "changing from B", "change to D",
-                                                   "changing from D", "change to A", "changing from A",
-                                                   "change to D"}));
+    EXPECT_EQ(form->log,
+              (std::vector<std::string>{"changing from A", "change to B", "changing from B", "change to D",
+                                        "changing from D", "change to A", "changing from A", "change to D"}));
     EXPECT_EQ(CurSel(), 2);
 }
 
@@ -152,7 +151,11 @@ TEST_F(PageControlTest, TheUserChangeCanBeRefusedByEveryRoute) {
     };
     const Route routes[] = {
         {"tab click", [this] { ClickTab(1); }},
-        {"arrow key", [this] { ::PostMessageA(Tabs(), WM_KEYDOWN, VK_RIGHT, 1); Application->ProcessMessages(); }},
+        {"arrow key",
+         [this] {
+             ::PostMessageA(Tabs(), WM_KEYDOWN, VK_RIGHT, 1);
+             Application->ProcessMessages();
+         }},
         {"ctrl+tab", [this] { CtrlTab(); }},
     };
     for (const Route& route : routes) {

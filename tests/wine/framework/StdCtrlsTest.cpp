@@ -126,9 +126,7 @@ private:
         auto* self = static_cast<ListMessages*>(::GetPropA(wnd, kProp));
         switch (msg) {
             case LB_ADDSTRING:
-            case LB_INSERTSTRING:
-                ++self->inserted;
-                break;
+            case LB_INSERTSTRING: ++self->inserted; break;
             case LB_DELETESTRING: ++self->deleted; break;
             case LB_RESETCONTENT: ++self->resets; break;
             case WM_SETREDRAW: ++(w ? self->redrawOn : self->redrawOff); break;
@@ -298,7 +296,10 @@ TEST_F(StdCtrlsTest, EditKeepsPastedAndTypedTextTheCodePageLacks) {
         const char* way;
         std::function<bool()> bringIn;
     } ways[] = {
-        {"Ctrl+V", [] { return testing_support::SendChord({'V', {VK_CONTROL}, "Ctrl+V"}); }},
+        {"Ctrl+V",
+         [] {
+             return testing_support::SendChord({'V', {VK_CONTROL}, "Ctrl+V"});
+         }},
         {"the context menu's paste", [edit] { return ::SendMessageA(edit->Handle(), WM_PASTE, 0, 0) == 0; }},
         {"typed by an input method", [] { return testing_support::SendText(kJapaneseAddress); }},
     };

@@ -136,8 +136,8 @@ TEST_F(WindowHooks, KeysAreReflectedToTheFocusedControlBeforeDispatch) {
 
     // A plain child window inside the control, as the browser has: its keys
     // go to the nearest framework control up the chain.
-    HWND inner = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, control->Handle(),
-                                   nullptr, nullptr, nullptr);
+    HWND inner = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, control->Handle(), nullptr,
+                                   nullptr, nullptr);
     ASSERT_TRUE(inner);
     for (HWND target : {control->Handle(), inner}) {
         reflected.clear();

@@ -34,9 +34,9 @@ TEST_F(DisplaySettingsRegistryTest, MissingKeyLeavesThePresetsAndNoPageTime) {
 TEST_F(DisplaySettingsRegistryTest, StringValuesOfBothKindsAndOtherTypes) {
     SetRegString(HKEY_LOCAL_MACHINE, kKaviKey, "DType", " 3 ");
     SetRegString(HKEY_LOCAL_MACHINE, kKaviKey, "InterScreenT", "25", REG_EXPAND_SZ);
-    SetRegDword(HKEY_LOCAL_MACHINE, kKaviKey, "ScrollVScrollY", 4);     // not a string: the preset stays
-    SetRegDword(HKEY_LOCAL_MACHINE, kKaviKey, "DurationUse", 1);        // a flag of another type stays on
-    SetRegString(HKEY_LOCAL_MACHINE, kKaviKey, "Scroll", "");           // an empty flag is off
+    SetRegDword(HKEY_LOCAL_MACHINE, kKaviKey, "ScrollVScrollY", 4);  // not a string: the preset stays
+    SetRegDword(HKEY_LOCAL_MACHINE, kKaviKey, "DurationUse", 1);     // a flag of another type stays on
+    SetRegString(HKEY_LOCAL_MACHINE, kKaviKey, "Scroll", "");        // an empty flag is off
     globals::TDisplaySettings s = globals::SaverPresets();
     const globals::RegistryReadResult r = globals::ReadDisplaySettingsFromRegistry(s, globals::SaverReadOptions());
     EXPECT_TRUE(r.KeyOpened);
@@ -85,7 +85,8 @@ TEST_F(DisplaySettingsRegistryTest, SaveCreatesTheKeyAndBothProgramsReadItBack) 
     EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kKaviKey, "MalotaPo"), "y");
 
     globals::TDisplaySettings bySaver = globals::SaverPresets();
-    const globals::RegistryReadResult r = globals::ReadDisplaySettingsFromRegistry(bySaver, globals::SaverReadOptions());
+    const globals::RegistryReadResult r =
+        globals::ReadDisplaySettingsFromRegistry(bySaver, globals::SaverReadOptions());
     EXPECT_TRUE(r.PageTimeRead);
     EXPECT_TRUE(bySaver.ScrollUpAllowed);
     globals::TDisplaySettings bySettings = globals::SettingsProgramPresets();

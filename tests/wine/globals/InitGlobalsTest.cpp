@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <map>
 #include <vector>
@@ -41,13 +41,14 @@ protected:
     TempFolder root{"globals"};
     std::map<int, std::string> folders;
     bool favoritesFail = false;
-    ScopedSeam<globals::SpecialFolderFunction> specialFolders{
-        globals::GetSpecialFolder, [this](HWND, int csidl, std::string& path) {
-            auto it = folders.find(csidl);
-            if (it == folders.end() || favoritesFail) return false;
-            path = it->second;
-            return true;
-        }};
+    ScopedSeam<globals::SpecialFolderFunction> specialFolders{globals::GetSpecialFolder,
+                                                              [this](HWND, int csidl, std::string& path) {
+                                                                  auto it = folders.find(csidl);
+                                                                  if (it == folders.end() || favoritesFail)
+                                                                      return false;
+                                                                  path = it->second;
+                                                                  return true;
+                                                              }};
 };
 
 }  // namespace
@@ -132,7 +133,7 @@ TEST_F(InitGlobalsTest, FoldersThatCannotBeMadeAreReportedOneBoxEachAndQuitOnce)
     ASSERT_TRUE(WriteFileBytes(data + "\\Recommended", "x"));
     globals::InitGlobals(nullptr);
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Unable to create folder: " + data + "\\Window2",
-                                               "Unable to create folder: " + data + "\\Recommended"}));
+                                                     "Unable to create folder: " + data + "\\Recommended"}));
     EXPECT_TRUE(globals::StartupFailed);
     EXPECT_TRUE(globals::DirectoryExists(data + "\\Window1"));
     EXPECT_TRUE(globals::DirectoryExists(data + "\\Window3"));

@@ -89,7 +89,8 @@ TEST_F(PageListsTest, SubFolderAndOtherFilesAreEmptyPages) {
     WriteBytes(pages + "\\page.url", Shortcut("http://page.example/"));
 
     std::vector<std::string> expected;
-    for (const std::string& name : ListingOrder(pages)) expected.push_back(name == "page.url" ? "http://page.example/" : "");
+    for (const std::string& name : ListingOrder(pages))
+        expected.push_back(name == "page.url" ? "http://page.example/" : "");
     ASSERT_EQ(expected.size(), 4u);
 
     velfw::TStringList list;
@@ -113,8 +114,8 @@ TEST_F(PageListsTest, EmptyMissingOrUnnamedFolderFails) {
     ::GetCurrentDirectoryA(MAX_PATH, savedCurrent);
     ASSERT_TRUE(::SetCurrentDirectoryA(dir_.Path().c_str()));
 
-    const std::string folders[] = {empty, empty + "\\", dir_ / "missing", dir_ / "missing\\", dir_ / "a-file", "", "   ",
-                                   "\t\r\n"};
+    const std::string folders[] = {empty, empty + "\\", dir_ / "missing", dir_ / "missing\\", dir_ / "a-file",
+                                   "",    "   ",        "\t\r\n"};
     for (const std::string& folder : folders) {
         velfw::TStringList list;
         list.Add("left over");
@@ -156,7 +157,8 @@ TEST_F(PageListsTest, ReadFollowsTheProfileRules) {
         {"quoted blanks", "[InternetShortcut]\r\nurl= \" http://q.example/ \" \r\n", " http://q.example/ "},
         {"lf only", "[InternetShortcut]\nurl=http://lf.example/\n", "http://lf.example/"},
         {"other sections",
-         "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nIconIndex=0\r\nURL=http://real.example/\r\n"
+         "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nIconIndex=0\r\nURL=http://real.example/"
+         "\r\n"
          "[Other]\r\nurl=http://other.example/\r\n",
          "http://real.example/"},
         {"no key", "[InternetShortcut]\r\nIconIndex=0\r\n", ""},
@@ -219,7 +221,8 @@ TEST_F(PageListsTest, WritingKeepsTheOtherLines) {
     WriteBytes(noSection, "[Other]\r\nkey=value\r\n");
     ASSERT_TRUE(WriteShortcutUrl(noSection, "http://section.example/"));
     EXPECT_NE(ReadFileBytes(noSection).find("[Other]\r\nkey=value\r\n"), std::string::npos);
-    for (const auto& [path, expected] : {std::pair{noKey, "http://added.example/"}, std::pair{noSection, "http://section.example/"}}) {
+    for (const auto& [path, expected] :
+         {std::pair{noKey, "http://added.example/"}, std::pair{noSection, "http://section.example/"}}) {
         std::string read;
         EXPECT_TRUE(ReadShortcutUrl(path, read));
         EXPECT_EQ(read, expected);
@@ -294,10 +297,34 @@ std::string ProfileFunctionUrl(const std::string& file) {
 // Texts a shortcut's bytes may hold, built from pieces where the profile
 // rules are fine: brackets, blanks, quotes, line ends, NULs, names in any case.
 std::string RandomProfileText(std::mt19937& random) {
-    static const std::string pieces[] = {
-        "[", "]", "=", " ", "\t", "\r", "\n", "\r\n", "\"", "'", ";", std::string(1, '\0'), "a", "b c",
-        "InternetShortcut", "internetshortcut", "[InternetShortcut]", "[InternetShortcut]\r\n", "url", "URL",
-        "url=", "\r\nurl=", "Other", "\xe9", "\v", "\f", "\x01", "x=y\r\n"};
+    static const std::string pieces[] = {"[",
+                                         "]",
+                                         "=",
+                                         " ",
+                                         "\t",
+                                         "\r",
+                                         "\n",
+                                         "\r\n",
+                                         "\"",
+                                         "'",
+                                         ";",
+                                         std::string(1, '\0'),
+                                         "a",
+                                         "b c",
+                                         "InternetShortcut",
+                                         "internetshortcut",
+                                         "[InternetShortcut]",
+                                         "[InternetShortcut]\r\n",
+                                         "url",
+                                         "URL",
+                                         "url=",
+                                         "\r\nurl=",
+                                         "Other",
+                                         "\xe9",
+                                         "\v",
+                                         "\f",
+                                         "\x01",
+                                         "x=y\r\n"};
     std::string text;
     const int count = std::uniform_int_distribution<int>(0, 24)(random);
     for (int i = 0; i < count; ++i)

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "Globals.h"
-#include "StatsPage.h"
 #include "PageTestFiles.h"
 #include "ScopeGuards.h"
+#include "StatsPage.h"
 
 using namespace globals;
 using testing_support::MakeFolder;
@@ -67,19 +67,27 @@ TEST_F(StatsPageTest, PlaceholdersAreFilledOnePerLine) {
         "<p>VVVVVVVV VVVVVVVV</p>\r\n"
         "<p>ssssssss tttttttt uuuuuuuu vvvvvvvv</p>\r\n"
         "<p>VVVVVVVV SSSSSSSS</p>\r\n"
-        "SSSSSSSS" + tail + "\r\n"
+        "SSSSSSSS" +
+        tail +
+        "\r\n"
         "</body></html>\r\n";
     EXPECT_EQ(PageFrom(templateBytes.c_str()),
               "\r\n"
               "<html><body>\r\n"
               "<p>Internet: Connected (checked)</p>\r\n"
-              "<p>Now " + Time("14", "05", "12", "09", "2026") + " - UUUUUUUU</p>\r\n"
-              "<p>Since " + Time("13", "58", "12", "09", "2026") + "</p>\r\n"
-              "<p>(1.0.1.129) VVVVVVVV</p>\r\n"
-              "<p>ssssssss tttttttt uuuuuuuu vvvvvvvv</p>\r\n"
-              "<p>VVVVVVVV Connected</p>\r\n"
-              "Connected" + tail + "\r\n"
-              "</body></html>\r\n");
+              "<p>Now " +
+                  Time("14", "05", "12", "09", "2026") +
+                  " - UUUUUUUU</p>\r\n"
+                  "<p>Since " +
+                  Time("13", "58", "12", "09", "2026") +
+                  "</p>\r\n"
+                  "<p>(1.0.1.129) VVVVVVVV</p>\r\n"
+                  "<p>ssssssss tttttttt uuuuuuuu vvvvvvvv</p>\r\n"
+                  "<p>VVVVVVVV Connected</p>\r\n"
+                  "Connected" +
+                  tail +
+                  "\r\n"
+                  "</body></html>\r\n");
 }
 
 TEST_F(StatsPageTest, TemplateWithLineFeedsGivesCrLfLines) {
@@ -168,8 +176,8 @@ TEST(StatsPageSystem, RealSeamsAnswer) {
     ::GetLocalTime(&after);
     const double low = EncodeDateTime(before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute,
                                       before.wSecond, before.wMilliseconds);
-    const double high = EncodeDateTime(after.wYear, after.wMonth, after.wDay, after.wHour, after.wMinute,
-                                       after.wSecond, after.wMilliseconds);
+    const double high = EncodeDateTime(after.wYear, after.wMonth, after.wDay, after.wHour, after.wMinute, after.wSecond,
+                                       after.wMilliseconds);
     EXPECT_GE(now, low);
     EXPECT_LE(now, high);
 }

@@ -17,8 +17,8 @@ struct BrowserJournal {
     int nextId = 1;
     long readyState = browser::kReadyStateComplete;
     long scrollHeight = 2000, clientHeight = 500;
-    bool inCallback = false;       // set while a browser's event runs in the form
-    bool freedInCallback = false;  // a browser was freed while one of its events ran
+    bool inCallback = false;              // set while a browser's event runs in the form
+    bool freedInCallback = false;         // a browser was freed while one of its events ran
     std::vector<std::string> scrollTops;  // "<tag> <new position>"
     bool Has(const std::string& line) const;
     int IndexOf(const std::string& prefix) const;  // first line starting with it, or -1

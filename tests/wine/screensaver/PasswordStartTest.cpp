@@ -20,8 +20,10 @@ struct PasswordCall {
 class PasswordStartTest : public ::testing::Test {
 protected:
     std::vector<PasswordCall> calls;
-    testing_support::ScopedSeam<saver::PasswordChangeFunction> password{
-        saver::ChangePassword, [this](const char* provider, HWND parent) { calls.push_back({provider, parent}); }};
+    testing_support::ScopedSeam<saver::PasswordChangeFunction> password{saver::ChangePassword,
+                                                                        [this](const char* provider, HWND parent) {
+                                                                            calls.push_back({provider, parent});
+                                                                        }};
 };
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include "MessagePump.h"
 #include "PlainWindow.h"
 #include "SaverMessages.h"
 #include "SaverProcess.h"
 #include "SettingsRegistry.h"
-#include "WinePaths.h"
 #include "WinHandles.h"
+#include "WinePaths.h"
 
 using namespace testing_support;
 
@@ -68,7 +68,13 @@ public:
     }
 
 private:
-    PlainWindow window_{"VelunorPreviewTarget", "preview", WS_POPUP | WS_VISIBLE, 100, 100, 152, 112,
+    PlainWindow window_{"VelunorPreviewTarget",
+                        "preview",
+                        WS_POPUP | WS_VISIBLE,
+                        100,
+                        100,
+                        152,
+                        112,
                         static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))};
     HWND wnd_ = window_.Handle();
 };

@@ -19,8 +19,8 @@
 
 #include "MessageBoxes.h"
 #include "RealInput.h"
-#include "ScriptedControl.h"
 #include "SaverMessages.h"
+#include "ScriptedControl.h"
 #include "ShowingInstall.h"
 
 using namespace testing_support;
@@ -30,9 +30,9 @@ namespace {
 const std::string kSaver = FromUnixPath(VELUNOR_SAVER_PATH);
 const std::string kControl = FromUnixPath(SCRIPTED_CONTROL_PATH);
 
-constexpr DWORD kPageMs = 10000;       // "InterScreenT" 10, the shortest page time
-constexpr DWORD kGiveUpMs = 20000;     // a page that never completes
-constexpr DWORD kLateMs = 1500;        // ticks, the debug panel and a busy host
+constexpr DWORD kPageMs = 10000;    // "InterScreenT" 10, the shortest page time
+constexpr DWORD kGiveUpMs = 20000;  // a page that never completes
+constexpr DWORD kLateMs = 1500;     // ticks, the debug panel and a busy host
 constexpr long kScrollIntervalMs = 100;
 constexpr long kScrollStep = 5;
 
@@ -241,8 +241,8 @@ protected:
         ASSERT_FALSE(browsers.empty()) << "the saver did not create the scripted control: the prefix kept the "
                                           "system's";
         EXPECT_FALSE(log.Has("unanswered call to")) << "the host called a method the control does not answer";
-        const std::string hostInfo = "hostinfo 0x0 size=" + std::to_string(sizeof(DOCHOSTUIINFO)) +
-                                     " flags=0x0 doubleclick=0";
+        const std::string hostInfo =
+            "hostinfo 0x0 size=" + std::to_string(sizeof(DOCHOSTUIINFO)) + " flags=0x0 doubleclick=0";
         for (int b : browsers) {
             SCOPED_TRACE("browser #" + std::to_string(b) + " " + log.AddressOf(b));
             EXPECT_NE(PaneOf(log, b), 0) << log.PlaceOf(b);
@@ -308,10 +308,11 @@ TEST_F(ShippedScriptedTest, PagesRunTheirTimeScrollAndBlankAfterOnePass) {
     AddPage(1, "1-tall", "http://one.test/tall");
     AddPage(2, "1-slow", "http://two.test/slow");
     AddPage(2, "2-failing", "http://two.test/failing");
-    Script("http://one.test/tall complete=1000 frames=1 framegap=2000 scroll=800 client=500\n"
-           "http://two.test/slow complete=never popup=2000\n"
-           "http://two.test/failing complete=300 scripterror=1000\n"
-           "default complete=100\n");
+    Script(
+        "http://one.test/tall complete=1000 frames=1 framegap=2000 scroll=800 client=500\n"
+        "http://two.test/slow complete=never popup=2000\n"
+        "http://two.test/failing complete=300 scripterror=1000\n"
+        "default complete=100\n");
     // One pass each ("DurationTimeS" 1): pane 1 the tall page, then the
     // statistics page, blank1 and blank2; pane 2 its two pages, then the
     // statistics page. About 33 s.
@@ -420,9 +421,10 @@ TEST_F(ShippedScriptedTest, StatisticsPageFollowsEachPassAndFailedAddressesMoveO
     AddPage(1, "1-only", "http://one.test/only");
     AddPage(2, "1-missing", "http://two.test/missing");
     AddPage(2, "2-refused", "http://two.test/refused");
-    Script("http://two.test/missing complete=200 error=404\n"
-           "http://two.test/refused navigate=fail\n"
-           "default complete=200\n");
+    Script(
+        "http://two.test/missing complete=200 error=404\n"
+        "http://two.test/refused navigate=fail\n"
+        "default complete=200\n");
     // Pane 1: its page, the statistics page, its page again: about 21 s.
     ASSERT_NO_FATAL_FAILURE(Show([&](const ControlLog& log) { return Shown(log)[1].size() >= 3; }, 45000));
 
@@ -519,11 +521,12 @@ TEST_F(ShippedScriptedTest, ControlThatCannotBeMadeAndPagesWithoutBodyOrScrollGo
     AddPage(2, "1-noscroll", "http://two.test/noscroll");
     AddPage(2, "2-nobody", "http://two.test/nobody");
     AddPage(3, "1-nodocument", "http://three.test/nodocument");
-    Script("create fail=1\n"
-           "http://two.test/noscroll body=noscroll scroll=900 client=300\n"
-           "http://two.test/nobody body=none\n"
-           "http://three.test/nodocument document=none\n"
-           "default complete=100\n");
+    Script(
+        "create fail=1\n"
+        "http://two.test/noscroll body=noscroll scroll=900 client=300\n"
+        "http://two.test/nobody body=none\n"
+        "http://three.test/nodocument document=none\n"
+        "default complete=100\n");
     // Pane 1 has no control for its page and goes on after 20 s; pane 2's
     // page without a body is watched until its page time after completion
     // has long passed. About 22 s with the folder in name order (the

@@ -31,8 +31,10 @@ void ShowingInstallTest::SetUp() {
 
 void ShowingInstallTest::TearDown() {
     for (const std::string& f : pages_) ::DeleteFileA(f.c_str());
-    if (hadShortcut_) WriteFileBytes(shortcut, oldShortcut_);
-    else ::DeleteFileA(shortcut.c_str());
+    if (hadShortcut_)
+        WriteFileBytes(shortcut, oldShortcut_);
+    else
+        ::DeleteFileA(shortcut.c_str());
 }
 
 void ShowingInstallTest::AddPage(int window, const std::string& name, const std::string& url) {

@@ -2,8 +2,8 @@
 // set-up, the rotation carried out on the panes, the guard, the ending.
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <map>
@@ -14,14 +14,14 @@
 #include "FakePaneBrowser.h"
 #include "Forms.h"
 #include "Globals.h"
-#include "MessagePump.h"
 #include "KaviSSm.h"
+#include "MessagePump.h"
 #include "SaverMessages.h"
 #include "SaverProcess.h"
 #include "ScopedSeam.h"
-#include "WindowGuard.h"
 #include "SettingsRegistry.h"
 #include "TestForms.h"
+#include "WindowGuard.h"
 #include "WinePaths.h"
 
 using namespace testing_support;
@@ -51,9 +51,9 @@ int CursorCount() {
 struct FlagOffCounter {
     int offs = 0;
     ScopedSeam<decltype(saver::SetScreenSaverRunning)> seam{saver::SetScreenSaverRunning, [this](bool on) {
-        seam.Saved()(on);
-        offs += on ? 0 : 1;
-    }};
+                                                                seam.Saved()(on);
+                                                                offs += on ? 0 : 1;
+                                                            }};
 };
 
 int g_closes = 0;
@@ -74,7 +74,8 @@ protected:
         registry.InstallValue("RadonW", "W");
         install.CopyIn(VELUNOR_PAGES_DIR "/reg.bin", "reg.bin");
 
-        folders = {{CSIDL_FAVORITES, root / "Favorites"}, {CSIDL_PERSONAL, root / "Documents"},
+        folders = {{CSIDL_FAVORITES, root / "Favorites"},
+                   {CSIDL_PERSONAL, root / "Documents"},
                    {CSIDL_DESKTOP, root / "Desktop"}};
         for (auto& [id, path] : folders) ::CreateDirectoryA(path.c_str(), nullptr);
         WritePage(1, "a");
@@ -112,9 +113,7 @@ protected:
         form->ThreadedTimer1Timer(form->ThreadedTimer1);
     }
 
-    FakePaneBrowser* Current(int pane) {
-        return static_cast<FakePaneBrowser*>(form->Panes[pane].Browser.get());
-    }
+    FakePaneBrowser* Current(int pane) { return static_cast<FakePaneBrowser*>(form->Panes[pane].Browser.get()); }
 
     RecordedBoxes boxes;
     SettingsRegistry registry;
@@ -124,21 +123,21 @@ protected:
     BrowserJournal journal;
     std::vector<FakePaneBrowser*> browsers;
     uint32_t now = 5000;
-    ScopedSeam<globals::SpecialFolderFunction> specialFolders{
-        globals::GetSpecialFolder, [this](HWND, int csidl, std::string& path) {
-            auto it = folders.find(csidl);
-            if (it == folders.end()) return false;
-            path = it->second;
-            return true;
-        }};
+    ScopedSeam<globals::SpecialFolderFunction> specialFolders{globals::GetSpecialFolder,
+                                                              [this](HWND, int csidl, std::string& path) {
+                                                                  auto it = folders.find(csidl);
+                                                                  if (it == folders.end()) return false;
+                                                                  path = it->second;
+                                                                  return true;
+                                                              }};
     ScopedSeam<decltype(saver::GetTicks)> ticks{saver::GetTicks, [this] { return now; }};
-    ScopedSeam<browser::PaneBrowserFactory> browserFactory{
-        saver::MakePaneBrowser, [this]() -> std::unique_ptr<browser::IPaneBrowser> {
-            auto b = std::make_unique<FakePaneBrowser>(journal);
-            journal.lines.push_back("create");
-            browsers.push_back(b.get());
-            return b;
-        }};
+    ScopedSeam<browser::PaneBrowserFactory> browserFactory{saver::MakePaneBrowser,
+                                                           [this]() -> std::unique_ptr<browser::IPaneBrowser> {
+                                                               auto b = std::make_unique<FakePaneBrowser>(journal);
+                                                               journal.lines.push_back("create");
+                                                               browsers.push_back(b.get());
+                                                               return b;
+                                                           }};
     int cursorBefore = 0;
     bool timerWasOn = false;
     saver::TForm1* form = nullptr;
@@ -311,10 +310,10 @@ TEST_F(SlideshowFormTest, ErrorWindowTakingTheActivationIsClosedAndTheFormTakesI
     // Owned, as dialogs are: the scan passes them over, so only their
     // activation brings them to the form's notice.
     HWND owner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    HWND box = ::CreateWindowExA(0, "STATIC", "Internet Explorer Script Error", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                                 10, 10, 200, 100, owner, nullptr, nullptr, nullptr);
-    HWND plain = ::CreateWindowExA(0, "STATIC", "Notes", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100,
-                                   owner, nullptr, nullptr, nullptr);
+    HWND box = ::CreateWindowExA(0, "STATIC", "Internet Explorer Script Error", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10,
+                                 10, 200, 100, owner, nullptr, nullptr, nullptr);
+    HWND plain = ::CreateWindowExA(0, "STATIC", "Notes", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100, owner,
+                                   nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner && box && plain);
     velfw::TMessage m{WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(plain), 0};
     form->Perform(m.Msg, m.WParam, m.LParam);
@@ -427,8 +426,8 @@ public:
         wc.hInstance = ::GetModuleHandleA(nullptr);
         wc.lpszClassName = "GuardScanWindow";
         ::RegisterClassA(&wc);
-        handle_ = ::CreateWindowExA(0, wc.lpszClassName, title, style, 0, 0, 50, 50, owner, nullptr,
-                                    wc.hInstance, nullptr);
+        handle_ =
+            ::CreateWindowExA(0, wc.lpszClassName, title, style, 0, 0, 50, 50, owner, nullptr, wc.hInstance, nullptr);
     }
     ~ScanWindow() { ::DestroyWindow(handle_); }
     HWND Handle() const { return handle_; }

@@ -2,8 +2,8 @@
 // page-list folders in Favorites, the install folder with the shipped pages.
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <vector>
 
@@ -106,9 +106,7 @@ protected:
 
     // The window-opening tool, copied where its marker files can be read
     // from `tools`.
-    void CopyOpener() {
-        ASSERT_TRUE(::CopyFileA(FromUnixPath(OPEN_WINDOW_PATH).c_str(), opener.c_str(), FALSE));
-    }
+    void CopyOpener() { ASSERT_TRUE(::CopyFileA(FromUnixPath(OPEN_WINDOW_PATH).c_str(), opener.c_str(), FALSE)); }
     // Starts the tool with these arguments and waits until the guard has
     // ended it: terminated (exit code 0) rather than closed.
     void ExpectGuardEnds(const std::string& arguments) {
@@ -322,9 +320,15 @@ namespace {
 // Keys and key combinations a user may press first; dialog navigation would
 // take some of them (Tab, Enter, Esc, Alt+letter) before a form saw them.
 const KeyChord kEndingKeys[] = {
-    {VK_TAB, {}, "Tab"},         {VK_TAB, {VK_SHIFT}, "Shift+Tab"}, {VK_TAB, {VK_CONTROL}, "Ctrl+Tab"},
-    {VK_RETURN, {}, "Enter"},    {VK_ESCAPE, {}, "Esc"},            {VK_SPACE, {}, "Space"},
-    {VK_DOWN, {}, "Down arrow"}, {VK_MENU, {}, "Alt"},              {VK_F1, {}, "F1"},
+    {VK_TAB, {}, "Tab"},
+    {VK_TAB, {VK_SHIFT}, "Shift+Tab"},
+    {VK_TAB, {VK_CONTROL}, "Ctrl+Tab"},
+    {VK_RETURN, {}, "Enter"},
+    {VK_ESCAPE, {}, "Esc"},
+    {VK_SPACE, {}, "Space"},
+    {VK_DOWN, {}, "Down arrow"},
+    {VK_MENU, {}, "Alt"},
+    {VK_F1, {}, "F1"},
     {'Q', {}, "Q"},
 };
 
@@ -428,10 +432,12 @@ TEST_F(SlideshowRunTest, TwoPanesShowTheirListsThenStatisticsThenBlankPages) {
     // One pass each (10 s a page), the statistics page, blank1, then blank2
     // about 30 s after the start by the saver's clock.
     const std::string blank2 = install / "blank2.htm";
-    EXPECT_TRUE(PumpUntil([&] {
-        auto p1 = Shown(1), p2 = Shown(2);
-        return p1.size() >= 4 && p2.size() >= 4;
-    }, 45000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            auto p1 = Shown(1), p2 = Shown(2);
+            return p1.size() >= 4 && p2.size() >= 4;
+        },
+        45000));
     ::PostMessageA(form, saver::kEndSaverMessage, 0, 0);
     EXPECT_TRUE(saver.WaitForExit(15000));
 

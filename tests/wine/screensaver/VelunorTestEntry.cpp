@@ -24,8 +24,8 @@ void RunLog(const std::string& line) {
     char path[MAX_PATH] = {};
     DWORD n = ::GetEnvironmentVariableA("VELUNOR_SAVER_LOG", path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return;
-    HANDLE f = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0,
-                             nullptr);
+    HANDLE f =
+        ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
     const std::string text = std::to_string(::GetTickCount()) + " " + line + "\r\n";
     DWORD written = 0;

@@ -66,8 +66,7 @@ TEST_F(ControllerTest, EpochStartsAtTheCenturyAndTakesOnlyYearsInRange) {
 
 TEST_F(ControllerTest, OwnsItsCommandsAndTimerPoolAndPassesTriggersOn) {
     auto* controller = new TKvController(form);
-    EXPECT_EQ(controller->EntryOptions,
-              EFOption(efoAutoSelect) | EFOption(efoBeepOnError) | EFOption(efoInsertPushes));
+    EXPECT_EQ(controller->EntryOptions, EFOption(efoAutoSelect) | EFOption(efoBeepOnError) | EFOption(efoInsertPushes));
     EXPECT_EQ(controller->EntryCommands().TableCount(), 3);
     TKvTimerPool& pool = controller->TimerPool();
     EXPECT_EQ(pool.Owner(), controller);

@@ -42,7 +42,8 @@ protected:
         ASSERT_TRUE(::WriteProfileStringA("intl", name.c_str(), value));
     }
     void SetRegistryDate(DWORD type, const void* data, DWORD size) {
-        ASSERT_EQ(::RegSetValueExA(key_.Get(), "sShortDate", 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        ASSERT_EQ(::RegSetValueExA(key_.Get(), "sShortDate", 0, type, static_cast<const BYTE*>(data), size),
+                  ERROR_SUCCESS);
     }
 
     OpenStringTables tables_;
@@ -100,7 +101,7 @@ TEST_F(IntlSettingsTest, RegistryShortDateIsTakenOnlyAsAString) {
         const char* mask;
     } cases[] = {
         {REG_SZ, std::string("dd-MMM-yyyy") + '\0', "dd/nnn/yyyy"},
-        {REG_SZ, "MM-dd-yy", "MM/dd/yy"},  // stored without its terminator
+        {REG_SZ, "MM-dd-yy", "MM/dd/yy"},                                        // stored without its terminator
         {REG_SZ, std::string(40, 'd') + '\0', "ddddddddddddddddddddddddddddd"},  // cut to 29
         {REG_DWORD, std::string("\x01\x02\x03\x04", 4), "MM/dd/yy"},
         {REG_BINARY, "dd-MM-yy", "MM/dd/yy"},

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "ErrorOf.h"
 #include "KvConst.h"
 #include "KvExcpt.h"
-#include "ErrorOf.h"
 #include "KvSrMgr.h"
 #include "OpenStringTables.h"
 

@@ -114,7 +114,8 @@ TEST_F(KvStoreTest, WriteCreatesSectionAndStoresTerminatedString) {
     DWORD type = 0, size = 0;
     char data[8] = {};
     size = sizeof data;
-    ASSERT_EQ(::RegQueryValueExA(k.Get(), "Ravad", nullptr, &type, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
+    ASSERT_EQ(::RegQueryValueExA(k.Get(), "Ravad", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+              ERROR_SUCCESS);
     k.Close();
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 2u);
@@ -193,8 +194,7 @@ TEST_F(KvStoreTest, KeysThatCannotBeCreated) {
     // Below a volatile key only volatile keys can be made.
     const std::string vol = std::string(kKey) + "\\Volatile";
     ASSERT_EQ(velfw::RegistryKey().Create(HKEY_LOCAL_MACHINE, kKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
-    ASSERT_EQ(velfw::RegistryKey().Create(HKEY_LOCAL_MACHINE, vol, KEY_ALL_ACCESS, REG_OPTION_VOLATILE),
-              ERROR_SUCCESS);
+    ASSERT_EQ(velfw::RegistryKey().Create(HKEY_LOCAL_MACHINE, vol, KEY_ALL_ACCESS, REG_OPTION_VOLATILE), ERROR_SUCCESS);
 
     // A section that cannot be made below a store on the volatile key.
     TKvRegistryStore onVolatile;

@@ -8,10 +8,10 @@
 #include "ErrorOf.h"
 #include "Forms.h"
 #include "KvExcpt.h"
-#include "OpenStringTables.h"
 #include "KvTimer.h"
 #include "MessageBoxes.h"
 #include "MessagePump.h"
+#include "OpenStringTables.h"
 #include "TestForms.h"
 
 using namespace kv;
@@ -33,9 +33,7 @@ protected:
         pool = new TKvTimerPool(nullptr);
         pool->TickSource = [this] { return now; };
     }
-    void TearDown() override {
-        delete pool;
-    }
+    void TearDown() override { delete pool; }
     // One tick as the window timer delivers it, on the pool's own window.
     void Tick() { ::SendMessageA(pool->WindowHandle(), WM_TIMER, 1, 0); }
     TTriggerEvent Record(std::vector<Firing>& into) {
@@ -96,7 +94,8 @@ TEST_F(TimerPoolTest, EarlyFiringWindowAndRemovingAnUnknownHandle) {
 
 TEST_F(TimerPoolTest, FailingEventIsReportedAndEndsTheTick) {
     std::vector<Firing> fired;
-    pool->AddTrigger(100, true, [](velfw::TObject*, int32_t, uint32_t, int32_t) { throw velfw::Exception("trigger failed"); });
+    pool->AddTrigger(100, true,
+                     [](velfw::TObject*, int32_t, uint32_t, int32_t) { throw velfw::Exception("trigger failed"); });
     pool->AddTrigger(100, true, Record(fired));
     now += 100;
     Tick();

@@ -50,15 +50,17 @@ LibraryState LibraryStateNow() {
 
 // Runs `units` around `main`; failures are reported into the test.
 int RunUnits(TUnits units, const std::function<int()>& main) {
-    return velfw::TUnitStartup(units, []() noexcept {
-               try {
-                   throw;
-               } catch (const std::exception& e) {
-                   ADD_FAILURE() << "unit failure: " << e.what();
-               } catch (...) {
-                   ADD_FAILURE() << "unit failure";
-               }
-           }).Run(main);
+    return velfw::TUnitStartup(units,
+                               []() noexcept {
+                                   try {
+                                       throw;
+                                   } catch (const std::exception& e) {
+                                       ADD_FAILURE() << "unit failure: " << e.what();
+                                   } catch (...) {
+                                       ADD_FAILURE() << "unit failure";
+                                   }
+                               })
+        .Run(main);
 }
 
 std::string ClipboardFormatName(UINT format) {

@@ -29,8 +29,8 @@
 #include "SysUtils.h"
 #include "WideText.h"
 #include "WinHandles.h"
-#include "WinePaths.h"
 #include "WindowDriver.h"
+#include "WinePaths.h"
 
 using namespace testing_support;
 
@@ -110,11 +110,13 @@ protected:
     // A page's window by its heading: the page control brings the shown
     // page to the front, so the order of the windows says nothing.
     HWND Sheet(int page) const {
-        static const char* const headings[] = {
-            "Welcome to Velunor Setup",         "Setting Up Your Page List for Window 1 ",
-            "Setting Up Your Page List for Window 2", "Setting Up Your Page List for Window 3",
-            "Setting Up Your Advanced Options", "Setting Up Your Durations",
-            "Finishing Setup for Velunor"};
+        static const char* const headings[] = {"Welcome to Velunor Setup",
+                                               "Setting Up Your Page List for Window 1 ",
+                                               "Setting Up Your Page List for Window 2",
+                                               "Setting Up Your Page List for Window 3",
+                                               "Setting Up Your Advanced Options",
+                                               "Setting Up Your Durations",
+                                               "Finishing Setup for Velunor"};
         HWND heading = FindChild(form, headings[page], "TVelunorLabel");
         EXPECT_NE(heading, nullptr) << headings[page];
         return heading ? ::GetParent(heading) : nullptr;
@@ -280,8 +282,11 @@ TEST_F(SettingsProgramTest, AddOneTakesTheTypedTextAsItIs) {
     struct Case {
         const char* typed;
         bool added;
-    } cases[] = {{"   ", false}, {"http://", true}, {"  http://a b.example  ", true},
-                 {"http://a.example", true}, {"http://a.example", true}};
+    } cases[] = {{"   ", false},
+                 {"http://", true},
+                 {"  http://a b.example  ", true},
+                 {"http://a.example", true},
+                 {"http://a.example", true}};
     std::vector<std::string> expected;
     for (const auto& c : cases) {
         ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), c.typed));
@@ -317,8 +322,7 @@ TEST_F(SettingsProgramTest, AddAndRemoveMoveSelectedPagesLastFirst) {
     ASSERT_TRUE(SelectListItem(ActiveList(1), 2, true));
     Click(kList1, kRemoveCaption);
     EXPECT_EQ(ListItems(ActiveList(1)), (std::vector<std::string>{candidates[2], candidates[0]}));
-    EXPECT_EQ(ListItems(Candidates(1)),
-              (std::vector<std::string>{candidates[3], candidates[1], "http://d.example"}));
+    EXPECT_EQ(ListItems(Candidates(1)), (std::vector<std::string>{candidates[3], candidates[1], "http://d.example"}));
 }
 
 TEST_F(SettingsProgramTest, DiscardAsksAndLeavesEverythingAsItWas) {
@@ -623,8 +627,8 @@ TEST_F(SettingsProgramTest, TheTaskbarButtonAndASecondStartBringTheWizardBack) {
             return focus == form || ::IsChild(form, focus);
         };
         EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == form && focusOnForm(); }, 5000))
-            << "the foreground is " << ClassOf(::GetForegroundWindow()) << " \""
-            << WindowText(::GetForegroundWindow()) << "\", the focus on " << ClassOf(FocusOfThread(form));
+            << "the foreground is " << ClassOf(::GetForegroundWindow()) << " \"" << WindowText(::GetForegroundWindow())
+            << "\", the focus on " << ClassOf(FocusOfThread(form));
         EXPECT_TRUE(::IsWindowVisible(form));
         EXPECT_FALSE(::IsIconic(button));
         EXPECT_FALSE(::IsIconic(form));
@@ -661,17 +665,16 @@ TEST_F(SettingsProgramTest, SaveWritesTheRegistryAndTheWindowFoldersAndEnds) {
     ExpectEnds();
 
     const std::map<std::string, std::string> expected = {
-        {"DType", "2"},         {"Scroll", "n"},      {"ScrollVScrollT", "40"}, {"ScrollVScrollY", "1"},
-        {"InterScreenT", "50"}, {"DurationUse", "y"}, {"DurationTimeS", "5"},   {"DurationTime", "60"},
-        {"MalotaPo", "y"}};
+        {"DType", "2"},          {"Scroll", "n"},        {"ScrollVScrollT", "40"},
+        {"ScrollVScrollY", "1"}, {"InterScreenT", "50"}, {"DurationUse", "y"},
+        {"DurationTimeS", "5"},  {"DurationTime", "60"}, {"MalotaPo", "y"}};
     for (const auto& [name, value] : expected)
         EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kKaviKey, name), value) << name;
     using Files = std::map<std::string, std::string>;
     EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"new.example.url", Shortcut("http://new.example/")}}));
     EXPECT_EQ(FolderFiles(data.Folder("Window2")), (Files{{"two.example.url", Shortcut("http://two.example")}}));
-    EXPECT_EQ(FolderFiles(data.Folder("Window3")),
-              (Files{{"three.example.url", Shortcut("http://three.example")},
-                     {"https---x.url", Shortcut("https://x")}}));
+    EXPECT_EQ(FolderFiles(data.Folder("Window3")), (Files{{"three.example.url", Shortcut("http://three.example")},
+                                                          {"https---x.url", Shortcut("https://x")}}));
 
     // The screen saver shows the saved pages in its two panes.
     ExpectSaverShows({{"1", "http://new.example/"}, {"2", "http://two.example"}});
@@ -786,8 +789,8 @@ TEST_F(SettingsProgramTest, AddAndRemoveKeepEachListsScrollPositionAndTheOtherHi
 TEST_F(SettingsProgramTest, TwoWindowClickedWithTheMouseShowsPageList2AndStaysOnBeginSetup) {
     registry.Setting("DType", "1");
     Start();
-    ASSERT_EQ(TabCaptions(tabs), (std::vector<std::string>{"Begin Setup", "Page List 1", "Advanced Setup",
-                                                            "Durations", "Finish Setup"}));
+    ASSERT_EQ(TabCaptions(tabs),
+              (std::vector<std::string>{"Begin Setup", "Page List 1", "Advanced Setup", "Durations", "Finish Setup"}));
     HWND two = On(kBegin, "Two Window");
     ASSERT_TRUE(ClickWithMouse(two));
     const DWORD start = ::GetTickCount();
@@ -795,7 +798,7 @@ TEST_F(SettingsProgramTest, TwoWindowClickedWithTheMouseShowsPageList2AndStaysOn
     EXPECT_TRUE(IsChecked(two));
     EXPECT_FALSE(IsChecked(On(kBegin, "One Window")));
     EXPECT_EQ(TabCaptions(tabs), (std::vector<std::string>{"Begin Setup", "Page List 1", "Page List 2",
-                                                            "Advanced Setup", "Durations", "Finish Setup"}));
+                                                           "Advanced Setup", "Durations", "Finish Setup"}));
     EXPECT_EQ(CurrentTab(tabs), 0);
     EXPECT_EQ(ShownPage(), kBegin);
     // Next now passes "Page List 2".
@@ -811,8 +814,8 @@ TEST_F(SettingsProgramTest, EveryButtonShowsItsGlyph) {
     // The colour each kind of button's glyph is drawn in.
     const COLORREF navy = RGB(0, 0, 128), green = RGB(0, 128, 0), maroon = RGB(128, 0, 0);
     const std::map<std::string, COLORREF> glyphColours = {
-        {"&Next", navy},         {"&Back", navy},          {"&Save Changes and Exit", green},
-        {kAddCaption, green},    {kAddOneCaption, green},  {"&Discard Changes and Exit", maroon},
+        {"&Next", navy},         {"&Back", navy},         {"&Save Changes and Exit", green},
+        {kAddCaption, green},    {kAddOneCaption, green}, {"&Discard Changes and Exit", maroon},
         {kRemoveCaption, maroon}};
     size_t buttons = 0;
     for (int page = kBegin; page <= kFinish; ++page) {
@@ -859,7 +862,8 @@ TEST_F(SettingsProgramTest, ASaveEndedAtAnyStepLeavesTheOldOrTheNewListAndTheNex
     };
     // From the old list to the new one, as the user does it.
     auto edit = [&] {
-        for (size_t i = 0; i < oldList.size(); ++i) ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(i), true));
+        for (size_t i = 0; i < oldList.size(); ++i)
+            ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(i), true));
         Click(kList1, kRemoveCaption);
         for (const std::string& address : newList) {
             ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), address));
@@ -927,19 +931,17 @@ TEST_F(SettingsProgramTest, AHalfDoneSaveThatCannotBeUndoneAtStartIsReportedAndT
                   data.Folder("Window1.old") + ": c.url. Its pages are in " + data.Folder("Window1") + " and " +
                   data.Folder("Window1.old"));
     // Every page the window has, the folder in the way as an empty one.
-    EXPECT_EQ(Sorted(ListItems(ActiveList(1))),
-              (std::vector<std::string>{"", "http://a.example", "http://b.example", "http://c.example",
-                                        "http://d.example"}));
+    EXPECT_EQ(Sorted(ListItems(ActiveList(1))), (std::vector<std::string>{"", "http://a.example", "http://b.example",
+                                                                          "http://c.example", "http://d.example"}));
 
     // The cause goes; the user saves without touching the list.
     ASSERT_TRUE(::RemoveDirectoryA(data.Folder("Window1\\c.url").c_str()));
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
-    EXPECT_EQ(FolderFiles(data.Folder("Window1")),
-              (Files{{"a.example.url", Shortcut("http://a.example")},
-                     {"b.example.url", Shortcut("http://b.example")},
-                     {"c.example.url", Shortcut("http://c.example")},
-                     {"d.example.url", Shortcut("http://d.example")}}));
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"a.example.url", Shortcut("http://a.example")},
+                                                          {"b.example.url", Shortcut("http://b.example")},
+                                                          {"c.example.url", Shortcut("http://c.example")},
+                                                          {"d.example.url", Shortcut("http://d.example")}}));
     EXPECT_FALSE(FileExists(data.Folder("Window1.new")));
     EXPECT_FALSE(FileExists(data.Folder("Window1.old")));
 }
@@ -959,7 +961,8 @@ TEST_F(SettingsProgramTest, APageNamedInAnotherScriptShowsAndSavesAndASubFolderK
     EXPECT_EQ(Sorted(ListItems(ActiveList(1))), (std::vector<std::string>{"", "http://jp.example/page"}));
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
-    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"jp.example-page.url", Shortcut("http://jp.example/page")}}));
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")),
+              (Files{{"jp.example-page.url", Shortcut("http://jp.example/page")}}));
     EXPECT_EQ(FolderFiles(data.Folder("Window1\\kept")), (Files{{"inner.url", Shortcut("http://inner.example")}}));
 }
 
@@ -973,7 +976,8 @@ TEST_F(SettingsProgramTest, ASaveRemovesOnlyThePagesTheUserRemoved) {
                              {"notes.txt", "pages to look at\r\n"},
                              {"empty.url", ""},
                              {"no-url.url", "[InternetShortcut]\r\nIconIndex=1\r\n"}};
-    for (const auto& [name, bytes] : noAddress) ASSERT_TRUE(WriteFileBytes(data.Folder("Window1") + "\\" + name, bytes));
+    for (const auto& [name, bytes] : noAddress)
+        ASSERT_TRUE(WriteFileBytes(data.Folder("Window1") + "\\" + name, bytes));
     {
         // Held by another program, with no sharing, while the program starts.
         HeldFile held(HOLD_FILE_PATH, data.Folder("Window1\\held.example.url"));
@@ -985,8 +989,7 @@ TEST_F(SettingsProgramTest, ASaveRemovesOnlyThePagesTheUserRemoved) {
     }
     // Not shown, as it could not be read; the files without an address are blank entries.
     std::vector<std::string> shown = ListItems(ActiveList(1));
-    EXPECT_EQ(Sorted(shown),
-              (std::vector<std::string>{"", "", "", "", "http://a.example", "http://gone.example"}));
+    EXPECT_EQ(Sorted(shown), (std::vector<std::string>{"", "", "", "", "http://a.example", "http://gone.example"}));
     // A browser adds a favourite to the folder while the form is open.
     data.Page("Window1", "added.example.url", "http://added.example");
 
@@ -1043,12 +1046,12 @@ TEST_F(SettingsProgramTest, ABoxNamesAFileAsTheDiskSpellsIt) {
     ASSERT_TRUE(WriteFileBytes(window + L".old\\" + kJapanesePageName, Shortcut("http://jp.example/page")));
     ASSERT_TRUE(::CreateDirectoryW((window + L"\\" + kJapanesePageName).c_str(), nullptr));
     Start();
-    EXPECT_EQ(AnswerMessageBoxUtf8(program->Id(), IDOK, kBoxMs),
-              velfw::AnsiToUtf8("Unable to recover the Page List for Window 1. Unable to move back, and kept in " +
-                                data.Folder("Window1.old") + ": ") +
-                  velfw::WideToUtf8(kJapanesePageName) +
-                  velfw::AnsiToUtf8(". Its pages are in " + data.Folder("Window1") + " and " +
-                                    data.Folder("Window1.old")));
+    EXPECT_EQ(
+        AnswerMessageBoxUtf8(program->Id(), IDOK, kBoxMs),
+        velfw::AnsiToUtf8("Unable to recover the Page List for Window 1. Unable to move back, and kept in " +
+                          data.Folder("Window1.old") + ": ") +
+            velfw::WideToUtf8(kJapanesePageName) +
+            velfw::AnsiToUtf8(". Its pages are in " + data.Folder("Window1") + " and " + data.Folder("Window1.old")));
 }
 
 TEST_F(SettingsProgramTest, AddressesDifferingOnlyInTheCaseOfALetterBeyondAsciiSaveAsTwoFiles) {
@@ -1103,7 +1106,10 @@ TEST_F(SettingsProgramTest, AnAddressTheCodePageCannotSpellIsRefusedAndKeptInIts
         const char* way;
         std::function<bool()> input;
     } ways[] = {
-        {"pasted", [&] { return PutTextOnClipboard(japanese) && SendChord({'V', {VK_CONTROL}, "Ctrl+V"}); }},
+        {"pasted",
+         [&] {
+             return PutTextOnClipboard(japanese) && SendChord({'V', {VK_CONTROL}, "Ctrl+V"});
+         }},
         {"typed by an input method", [&] { return SendText(japanese); }},
     };
     for (const auto& c : ways) {

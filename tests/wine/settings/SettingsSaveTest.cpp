@@ -259,8 +259,8 @@ TEST(SettingsSavePageList, AReadOnlyShortcutKeepsItsNameAndCountsWhenItHoldsTheP
 // which writes it again shows.
 const FILETIME kLongAgo = {0xc89dc000u, 0x01c07385u};  // 1 January 2001
 bool SetWrittenLongAgo(const std::string& path) {
-    velfw::UniqueFileHandle file(::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                               OPEN_EXISTING, 0, nullptr));
+    velfw::UniqueFileHandle file(
+        ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     return file && ::SetFileTime(file.get(), nullptr, nullptr, &kLongAgo);
 }
 bool WrittenLongAgo(const std::string& path) {
@@ -338,8 +338,8 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     EXPECT_TRUE(outcome.EndProgram);
 
     const std::pair<const char*, const char*> values[] = {
-        {"DType", "1"}, {"ScrollVScrollY", "4"}, {"InterScreenT", "45"}, {"DurationUse", "y"},
-        {"DurationTimeS", "2"}, {"DurationTime", "25"}, {"MalotaPo", "y"}};
+        {"DType", "1"},         {"ScrollVScrollY", "4"}, {"InterScreenT", "45"}, {"DurationUse", "y"},
+        {"DurationTimeS", "2"}, {"DurationTime", "25"},  {"MalotaPo", "y"}};
     for (const auto& [name, text] : values) EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kKaviKey, name), text) << name;
 
     EXPECT_EQ(ReadFileBytes(dir / "Window1\\a.com.url"), Shortcut("http://a.com/"));

@@ -114,9 +114,9 @@ TEST_F(SliderTest, KeysStepByMultiplesOfTheIncrement) {
         WORD key;
         int to;
     } cases[] = {
-        {form->interScreen, 25, VK_RIGHT, 30}, {form->interScreen, 25, VK_LEFT, 10},
-        {form->interScreen, 35, VK_RIGHT, 50}, {form->interScreen, 35, VK_LEFT, 30},
-        {form->durationTime, 60, VK_HOME, 10}, {form->durationTime, 60, VK_END, 120},
+        {form->interScreen, 25, VK_RIGHT, 30},    {form->interScreen, 25, VK_LEFT, 10},
+        {form->interScreen, 35, VK_RIGHT, 50},    {form->interScreen, 35, VK_LEFT, 30},
+        {form->durationTime, 60, VK_HOME, 10},    {form->durationTime, 60, VK_END, 120},
         {form->durationTime, 118, VK_RIGHT, 120}, {form->scrollStep, 6, VK_RIGHT, 6},
         {form->durationTimeS, 3, VK_UP, 3},  // a horizontal slider ignores the vertical arrows
     };

@@ -61,9 +61,12 @@ public:
 
 private:
     bool Note(velfw::TMessage& m) {
-        if (m.Msg == WM_DDE_ACK) Acks.push_back({reinterpret_cast<HWND>(m.WParam), m.LParam});
-        else if (m.Msg == WM_DDE_TERMINATE) Terminates.push_back(reinterpret_cast<HWND>(m.WParam));
-        else return false;
+        if (m.Msg == WM_DDE_ACK)
+            Acks.push_back({reinterpret_cast<HWND>(m.WParam), m.LParam});
+        else if (m.Msg == WM_DDE_TERMINATE)
+            Terminates.push_back(reinterpret_cast<HWND>(m.WParam));
+        else
+            return false;
         m.Result = 0;
         return true;
     }

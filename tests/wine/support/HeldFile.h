@@ -3,8 +3,8 @@
 // Header-only: it drives the hold_file tool, whose path the test is given.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>

@@ -119,8 +119,10 @@ bool MessageBoxCloser::Finish() {
         ::WaitForSingleObject(thread_, INFINITE);
         ::CloseHandle(thread_);
         thread_ = nullptr;
-        if (!appeared_) ADD_FAILURE() << "no message box appeared within " << waitMs_ << " ms";
-        else if (!closed_) ADD_FAILURE() << "the message box \"" << text_ << "\" would not close";
+        if (!appeared_)
+            ADD_FAILURE() << "no message box appeared within " << waitMs_ << " ms";
+        else if (!closed_)
+            ADD_FAILURE() << "the message box \"" << text_ << "\" would not close";
     }
     return closed_;
 }

@@ -17,8 +17,8 @@ public:
         wc.hbrBackground = background;
         wc.lpszClassName = className;
         ::RegisterClassA(&wc);
-        wnd_ = ::CreateWindowExA(0, className, title, style, x, y, width, height, nullptr, nullptr, wc.hInstance,
-                                 nullptr);
+        wnd_ =
+            ::CreateWindowExA(0, className, title, style, x, y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
     }
     ~PlainWindow() {
         if (::IsWindow(wnd_)) ::DestroyWindow(wnd_);

@@ -29,11 +29,8 @@ INPUT KeyEvent(WORD key, bool up) {
         case VK_INSERT:
         case VK_DELETE:
         case VK_LWIN:
-        case VK_RWIN:
-            in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-            break;
-        default:
-            break;
+        case VK_RWIN: in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY; break;
+        default: break;
     }
     return in;
 }

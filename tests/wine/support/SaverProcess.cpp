@@ -80,9 +80,7 @@ bool SaverProcess::WaitForExitLooking(DWORD ms, DWORD* code, DWORD pollMs, std::
     return true;
 }
 
-bool SaverProcess::Running() const {
-    return process_ && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
-}
+bool SaverProcess::Running() const { return process_ && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 namespace {
 struct Collect {

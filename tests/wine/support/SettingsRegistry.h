@@ -44,14 +44,14 @@ private:
 };
 
 inline constexpr const char* kKaviKey = globals::kProductKey;  // HKLM: the display settings
-extern const std::string kVelunorKey;                           // HKLM: the install values
+extern const std::string kVelunorKey;                          // HKLM: the install values
 
 // The product key of HKLM emptied for the test and restored afterwards, with
 // writers for the values the programs read.
 class SettingsRegistry {
 public:
     SettingsRegistry() = default;
-    void Setting(const std::string& name, const std::string& value);  // below kKaviKey
+    void Setting(const std::string& name, const std::string& value);       // below kKaviKey
     void InstallValue(const std::string& name, const std::string& value);  // below kVelunorKey
     // Empties the key again in the middle of a test.
     void Clear();

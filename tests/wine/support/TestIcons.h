@@ -28,8 +28,10 @@ inline std::unique_ptr<velfw::TIcon> SolidIcon(int size, COLORREF rgb, bool left
     const int opaqueFrom = leftTransparent ? size / 2 : 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            if (x >= opaqueFrom) file[colour + colourRow * y + x / 2] |= x % 2 ? 0x01 : 0x10;
-            else file[mask + maskRow * y + x / 8] |= 0x80 >> (x % 8);
+            if (x >= opaqueFrom)
+                file[colour + colourRow * y + x / 2] |= x % 2 ? 0x01 : 0x10;
+            else
+                file[mask + maskRow * y + x / 8] |= 0x80 >> (x % 8);
         }
     auto icon = std::make_unique<velfw::TIcon>();
     icon->LoadFromBytes(file);

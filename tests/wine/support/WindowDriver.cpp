@@ -34,8 +34,8 @@ std::wstring SendForWideText(HWND wnd, UINT msg, WPARAM wParam, LRESULT length) 
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     DWORD_PTR got = 0;
     const LPARAM buffer = reinterpret_cast<LPARAM>(text.data());
-    if (!::SendMessageTimeoutW(wnd, msg, msg == WM_GETTEXT ? text.size() : wParam, buffer, SMTO_ABORTIFHUNG,
-                               kAnswerMs, &got))
+    if (!::SendMessageTimeoutW(wnd, msg, msg == WM_GETTEXT ? text.size() : wParam, buffer, SMTO_ABORTIFHUNG, kAnswerMs,
+                               &got))
         return std::wstring();
     text.resize(::wcsnlen(text.c_str(), text.size()));
     return text;
@@ -156,7 +156,8 @@ std::vector<std::string> ListItems(HWND listBox) {
 std::vector<bool> ListSelection(HWND listBox) {
     std::vector<bool> selected;
     const LRESULT count = SendOr(listBox, LB_GETCOUNT, 0, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) selected.push_back(SendOr(listBox, LB_GETSEL, static_cast<WPARAM>(i), 0, 0) > 0);
+    for (LRESULT i = 0; i < count; ++i)
+        selected.push_back(SendOr(listBox, LB_GETSEL, static_cast<WPARAM>(i), 0, 0) > 0);
     return selected;
 }
 

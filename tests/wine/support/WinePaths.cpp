@@ -34,8 +34,10 @@ void RemoveTreeW(const std::wstring& path) {
     if (attr == INVALID_FILE_ATTRIBUTES) return;
     if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A junction or link goes, never what it points at.
-        if (attr & FILE_ATTRIBUTE_DIRECTORY) ::RemoveDirectoryW(path.c_str());
-        else ::DeleteFileW(path.c_str());
+        if (attr & FILE_ATTRIBUTE_DIRECTORY)
+            ::RemoveDirectoryW(path.c_str());
+        else
+            ::DeleteFileW(path.c_str());
         return;
     }
     if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -6,8 +6,8 @@
 #include "ClipIcon.h"
 #include "DibBitmap.h"
 #include "IconFiles.h"
-#include "LibraryErrors.h"
 #include "Icons.h"
+#include "LibraryErrors.h"
 
 using namespace velfw;
 using namespace icon_files;
@@ -70,8 +70,10 @@ protected:
             std::memcpy(at.get(), bytes.data(), bytes.size());
         }
         // The clipboard owns the block once it has taken it.
-        if (::SetClipboardData(kx::IconClipboardFormat, block.get())) block.release();
-        else ADD_FAILURE() << "the clipboard refused the block";
+        if (::SetClipboardData(kx::IconClipboardFormat, block.get()))
+            block.release();
+        else
+            ADD_FAILURE() << "the clipboard refused the block";
     }
 
     HWND owner_ = nullptr;
@@ -110,10 +112,30 @@ TEST_F(ClipIconTest, BadClipboardBlocksAreRefused) {
         {"shorter than the header", Bytes(good.begin(), good.begin() + 4)},
         {"directory cut short", Bytes(good.begin(), good.begin() + 15)},
         {"image cut short", Bytes(good.begin(), good.end() - 1)},
-        {"size beyond the block", [&] { Bytes b = good; Set32(b, 6 + 8, 0x10000); return b; }()},
-        {"image inside the directory", [&] { Bytes b = good; Set32(b, 6 + 12, 8); return b; }()},
-        {"odd height", [&] { Bytes b = good; Set32(b, kImage + 8, 31); return b; }()},
-        {"a cursor file", [&] { Bytes b = good; b[2] = 2; return b; }()},
+        {"size beyond the block",
+         [&] {
+             Bytes b = good;
+             Set32(b, 6 + 8, 0x10000);
+             return b;
+         }()},
+        {"image inside the directory",
+         [&] {
+             Bytes b = good;
+             Set32(b, 6 + 12, 8);
+             return b;
+         }()},
+        {"odd height",
+         [&] {
+             Bytes b = good;
+             Set32(b, kImage + 8, 31);
+             return b;
+         }()},
+        {"a cursor file",
+         [&] {
+             Bytes b = good;
+             b[2] = 2;
+             return b;
+         }()},
     };
     TIcon icon;
     icon.LoadFromBytes(IconFile({Image{32, 32, 4}}));

@@ -102,8 +102,12 @@ TEST_F(CountingList, IndexErrorsKeepTheList) {
     auto icon = MakeIcon();
     list.AddIcon(icon.get());
     const std::function<void()> steps[] = {
-        [&] { list.GetIcon(1); },          [&] { list.GetIcon(-1); },      [&] { list.SetIcon(2, icon.get()); },
-        [&] { list.Delete(1); },           [&] { list.Exchange(0, 1); },   [&] { list.Move(1, 0); },
+        [&] { list.GetIcon(1); },
+        [&] { list.GetIcon(-1); },
+        [&] { list.SetIcon(2, icon.get()); },
+        [&] { list.Delete(1); },
+        [&] { list.Exchange(0, 1); },
+        [&] { list.Move(1, 0); },
         [&] { list.Insert(2, icon.get()); },
     };
     for (const auto& step : steps) {
@@ -141,7 +145,8 @@ TEST_F(CountingList, TruncatedAndOversizedStreamsKeepTheEntriesReadSoFar) {
          },
          1},
         {"ends inside the count", [](TMemoryStream& s) { s.WriteBuffer("\x01\x00", 2); }, 0},
-        {"huge count", [](TMemoryStream& s) {
+        {"huge count",
+         [](TMemoryStream& s) {
              s.WriteInt32(0x7FFFFFFF);
              s.WriteInt32(-1);
          },

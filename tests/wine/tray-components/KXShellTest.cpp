@@ -69,7 +69,9 @@ struct TrayFixture : ::testing::Test {
     std::string events;
 
     void Record(TKxTrayIcon& tray) {
-        auto button = [](TMouseButton b) { return b == TMouseButton::mbLeft ? "L" : b == TMouseButton::mbRight ? "R" : "M"; };
+        auto button = [](TMouseButton b) {
+            return b == TMouseButton::mbLeft ? "L" : b == TMouseButton::mbRight ? "R" : "M";
+        };
         auto shift = [](TShiftState s) {
             std::string t;
             if (s & velfw::ssShift) t += "s";
@@ -80,7 +82,8 @@ struct TrayFixture : ::testing::Test {
             return t;
         };
         tray.OnMouseDown = [=, this](velfw::TObject*, TMouseButton b, TShiftState s, int x, int y) {
-            events += std::string("Down") + button(b) + shift(s) + "@" + std::to_string(x) + "," + std::to_string(y) + " ";
+            events +=
+                std::string("Down") + button(b) + shift(s) + "@" + std::to_string(x) + "," + std::to_string(y) + " ";
         };
         tray.OnMouseUp = [=, this](velfw::TObject*, TMouseButton b, TShiftState s, int, int) {
             events += std::string("Up") + button(b) + shift(s) + " ";

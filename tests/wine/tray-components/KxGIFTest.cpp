@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "AniFile.h"
+#include "AniFiles.h"
 #include "ErrorOf.h"
 #include "GifTestFiles.h"
-#include "AniFiles.h"
 #include "KxGIF.h"
 #include "KxGIFFormat.h"
 #include "KxGraph.h"
@@ -25,8 +25,7 @@ constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 
 // A 4 x 2 GIF of red, green, blue and white, written by our own writer.
 std::vector<uint8_t> FourColourGif(TColor transparent = kx::clNone) {
     kx::GifImageCore core;
-    core.AppendFrameFromDib(gif_files::MakeDib(4, 2, 4, {kRed, kGreen, kBlue, kWhite},
-                                               {0, 1, 2, 3, 3, 2, 1, 0}),
+    core.AppendFrameFromDib(gif_files::MakeDib(4, 2, 4, {kRed, kGreen, kBlue, kWhite}, {0, 1, 2, 3, 3, 2, 1, 0}),
                             static_cast<kx::TColor>(transparent));
     return kx::WriteGif(core, false);
 }
@@ -75,8 +74,9 @@ TEST_F(GifPicture, FoundByExtensionDrawsItsPixelsOntoACanvas) {
     // What is no GIF passes its reason on and leaves the picture as it was.
     auto picture = velfw::NewGraphicForExtension("gif");
     ASSERT_TRUE(picture->LoadFromStream(FourColourGif()));
-    EXPECT_EQ(testing_support::ErrorOf<velfw::EInvalidGraphicOperation>(
-                  [&] { picture->LoadFromStream(std::vector<uint8_t>{'G', 'I', 'F', '9', '9', 'z'}); }),
+    EXPECT_EQ(testing_support::ErrorOf<velfw::EInvalidGraphicOperation>([&] {
+                  picture->LoadFromStream(std::vector<uint8_t>{'G', 'I', 'F', '9', '9', 'z'});
+              }),
               "Unknown GIF version");
     EXPECT_EQ(picture->Width(), 4);
     TBitmap canvas(4, 2);

@@ -222,8 +222,8 @@ TEST_F(DrawFixture, DisabledBitmapShowsItsBlackPixelsEmbossed) {
         {"monochrome, selected", mono.get(), ODS_DISABLED | ODS_SELECTED, Rgb(velfw::clGrayText),
          Rgb(velfw::clHighlight), false},
         {"colour", colour.get(), ODS_DISABLED, Rgb(velfw::clBtnShadow), Rgb(velfw::clMenu), true},
-        {"colour, selected", colour.get(), ODS_DISABLED | ODS_SELECTED, Rgb(velfw::clGrayText),
-         Rgb(velfw::clHighlight), false},
+        {"colour, selected", colour.get(), ODS_DISABLED | ODS_SELECTED, Rgb(velfw::clGrayText), Rgb(velfw::clHighlight),
+         false},
     };
     ASSERT_NE(highlight, Rgb(velfw::clBtnShadow));
     ASSERT_NE(highlight, Rgb(velfw::clMenu)) << "the highlight copy would not show";

@@ -10,8 +10,8 @@
 
 #include "KxMenus.h"
 #include "MessagePump.h"
-#include "RecordingMenuItem.h"
 #include "RealInput.h"
+#include "RecordingMenuItem.h"
 #include "ShownMenus.h"
 #include "TestForms.h"
 

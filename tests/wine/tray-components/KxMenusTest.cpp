@@ -183,8 +183,7 @@ TEST_F(MenuFixture, PointersAreReadOnlyFromSentMessagesOfTheRightShape) {
     EXPECT_TRUE(menu->OwnerDraw());
     // Posted, these carry pointers that are not ours: the loop drops them unread.
     const LPARAM forged = 0x10;
-    for (UINT msg : {WM_MEASUREITEM, WM_DRAWITEM, WM_HELP})
-        ::PostMessageA(kx::PopupList().Window(), msg, 0, forged);
+    for (UINT msg : {WM_MEASUREITEM, WM_DRAWITEM, WM_HELP}) ::PostMessageA(kx::PopupList().Window(), msg, 0, forged);
     velfw::Application->ProcessMessages();
 
     MEASUREITEMSTRUCT measure = {};
@@ -363,8 +362,7 @@ TEST_F(MenuFixture, MenuCharacterIsTheOneAfterASingleAmpersand) {
         {'&', MAKELRESULT(0, MNC_IGNORE)},
         {'q', MAKELRESULT(0, MNC_IGNORE)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Send(WM_MENUCHAR, MAKEWPARAM(c.key, MF_POPUP), root), c.result) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(Send(WM_MENUCHAR, MAKEWPARAM(c.key, MF_POPUP), root), c.result) << c.key;
 }
 
 TEST_F(MenuFixture, ImagesSwitchOwnerDrawingAndMenuCharactersFindTheirItem) {

@@ -149,8 +149,10 @@ TEST(TransparentDraw, DisabledImageEmbossesThePixelsOfTheOutlineColour) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x)
                 if (marked(x, y)) image.Canvas().SetPixel(x, y, c.marked);
-        if (c.monochrome) image.SetMonochrome(true);
-        else image.Canvas().SetPixel(3, 0, clWhite);
+        if (c.monochrome)
+            image.SetMonochrome(true);
+        else
+            image.Canvas().SetPixel(3, 0, clWhite);
         for (bool highlight : {false, true}) {
             auto result = kx::BuildDisabledImage(image, c.outline, kBackColor, kHighlight, kShadow, highlight);
             ASSERT_NE(result, nullptr);
@@ -159,7 +161,7 @@ TEST(TransparentDraw, DisabledImageEmbossesThePixelsOfTheOutlineColour) {
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 4; ++x) {
                     // The shadow on the marked pixels over the highlight one down and to the right.
-                    const TColor want = marked(x, y)                                   ? kShadow
+                    const TColor want = marked(x, y)                                          ? kShadow
                                         : highlight && x > 0 && y > 0 && marked(x - 1, y - 1) ? kHighlight
                                                                                               : kBackColor;
                     EXPECT_EQ(result->Canvas().Pixel(x, y), want) << "at " << x << ", " << y << " " << highlight;

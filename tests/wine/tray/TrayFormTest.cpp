@@ -31,8 +31,7 @@ protected:
         for (const velfw::TUnit& unit : kv::kLibraryUnits) unit.Start();
     }
     static void TearDownTestSuite() {
-        for (auto unit = std::rbegin(kv::kLibraryUnits); unit != std::rend(kv::kLibraryUnits); ++unit)
-            unit->Finish();
+        for (auto unit = std::rbegin(kv::kLibraryUnits); unit != std::rend(kv::kLibraryUnits); ++unit) unit->Finish();
     }
     void SetUp() override {
         InitApplicationWithoutBoxes();
@@ -58,7 +57,8 @@ protected:
 
     SettingsRegistry registry;
     std::vector<StartCall> starts;
-    ScopedSeam<tray::TShellStart> startSeam{tray::ShellStart, [this](const std::string& f, const std::string& p, int s) {
+    ScopedSeam<tray::TShellStart> startSeam{tray::ShellStart,
+                                            [this](const std::string& f, const std::string& p, int s) {
                                                 starts.push_back({f, p, s});
                                             }};
 };

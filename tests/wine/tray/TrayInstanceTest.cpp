@@ -8,9 +8,9 @@
 #include "PlainWindow.h"
 #include "SaverProcess.h"
 #include "SettingsRegistry.h"
-#include "WinePaths.h"
-#include "WindowDriver.h"
 #include "WinHandles.h"
+#include "WindowDriver.h"
+#include "WinePaths.h"
 
 using namespace testing_support;
 
@@ -65,7 +65,6 @@ HWND OpenAboutBox(const SaverProcess& tray) {
     PumpUntil([&] { return (box = ShownForm(tray)) != nullptr; }, 5000);
     return box;
 }
-
 
 TEST(TrayInstance, SecondStartBringsTheOpenAboutBoxForward) {
     SettingsRegistry registry;

@@ -13,9 +13,9 @@
 #include "RealInput.h"
 #include "SaverProcess.h"
 #include "SettingsRegistry.h"
-#include "WinePaths.h"
-#include "WindowDriver.h"
 #include "WinHandles.h"
+#include "WindowDriver.h"
+#include "WinePaths.h"
 
 using namespace testing_support;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SaverProcess.h"
-#include "WinePaths.h"
 #include "WindowDriver.h"
+#include "WinePaths.h"
 
 using namespace testing_support;
 

@@ -3,9 +3,9 @@
 #include <initguid.h>
 
 #include <windows.h>
-#include <ole2.h>
-#include <ocidl.h>
 #include <docobj.h>
 #include <exdisp.h>
-#include <mshtml.h>
 #include <mshtmhst.h>
+#include <mshtml.h>
+#include <ocidl.h>
+#include <ole2.h>

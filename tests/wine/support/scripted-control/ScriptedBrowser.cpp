@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "ControlLog.h"
-#include "WideText.h"
 #include "WebBrowserDispIds.h"
+#include "WideText.h"
 #include "WinHandles.h"
 
 namespace scripted {
@@ -97,16 +97,12 @@ LRESULT CALLBACK PopupProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     try {
         const int browser = static_cast<int>(CreationValue(wnd, msg, lp));
         switch (msg) {
-            case WM_NCCREATE:
-                ::InterlockedIncrement(&g_openPopups);
-                break;
+            case WM_NCCREATE: ::InterlockedIncrement(&g_openPopups); break;
             case WM_CLOSE:
                 Log(browser, "popup closed");
                 ::DestroyWindow(wnd);
                 return 0;
-            case WM_NCDESTROY:
-                ::InterlockedDecrement(&g_openPopups);
-                break;
+            case WM_NCDESTROY: ::InterlockedDecrement(&g_openPopups); break;
             case WM_PAINT: {
                 const velfw::PaintDc paint(wnd);
                 ::SetBkMode(paint.get(), TRANSPARENT);
@@ -114,8 +110,7 @@ LRESULT CALLBACK PopupProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
                 ::TextOutA(paint.get(), 8, 8, text, static_cast<int>(sizeof text - 1));
                 return 0;
             }
-            default:
-                break;
+            default: break;
         }
     } catch (...) {
         return 0;  // nothing of a pop-up matters to the host
@@ -518,9 +513,9 @@ void TScriptedBrowser::ReadDownloadControl() {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT value;
     ::VariantInit(&value);
-    const HRESULT hr = ambient.Get()->lpVtbl->Invoke(ambient.Get(), velfw::DISPID_AMBIENT_DLCONTROL_ID, IID_NULL,
-                                                     LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr,
-                                                     nullptr);
+    const HRESULT hr =
+        ambient.Get()->lpVtbl->Invoke(ambient.Get(), velfw::DISPID_AMBIENT_DLCONTROL_ID, IID_NULL, LOCALE_USER_DEFAULT,
+                                      DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
     if (SUCCEEDED(hr) && SUCCEEDED(::VariantChangeType(&value, &value, 0, VT_I4)))
         Log("ambient dlcontrol " + Hex(static_cast<unsigned long>(value.lVal)));
     else
@@ -564,13 +559,11 @@ HRESULT TScriptedBrowser::DoVerb(LONG verb, HWND parent, LPCRECT position) {
         case OLEIVERB_PRIMARY:
         case OLEIVERB_SHOW:
         case OLEIVERB_UIACTIVATE:
-        case OLEIVERB_INPLACEACTIVATE:
-            break;
+        case OLEIVERB_INPLACEACTIVATE: break;
         case OLEIVERB_HIDE:
             if (window_) ::ShowWindow(window_, SW_HIDE);
             return S_OK;
-        default:
-            return OLEOBJ_S_INVALIDVERB;
+        default: return OLEOBJ_S_INVALIDVERB;
     }
     if (window_) return S_OK;
     Ref<IOleInPlaceSite> site = site_.As<IOleInPlaceSite>(IID_IOleInPlaceSite);
@@ -742,8 +735,7 @@ HRESULT TScriptedBrowser::Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARI
                 return S_OK;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     Log("invoke " + std::to_string(id) + " not answered");
     return DISP_E_MEMBERNOTFOUND;
@@ -797,8 +789,8 @@ bool TScriptedBrowser::FireBeforeNavigate(const std::string& url) {
     flags.lVal = 0;
     VARIANT_BOOL cancel = VARIANT_FALSE;
     // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel), last first
-    VARIANT args[7] = {BoolByRef(&cancel),   headers.ByRef(),    VariantByRef(&post), frame.ByRef(),
-                       VariantByRef(&flags), address.ByRef(),    DispatchArgument(Automation())};
+    VARIANT args[7] = {BoolByRef(&cancel),   headers.ByRef(), VariantByRef(&post),           frame.ByRef(),
+                       VariantByRef(&flags), address.ByRef(), DispatchArgument(Automation())};
     Log("event BeforeNavigate2");
     return FireCancellable(velfw::DISPID_WB_BEFORENAVIGATE2, args, 7, &cancel);
 }
@@ -896,7 +888,8 @@ void TScriptedBrowser::ReportScriptError() {
         continueScript = !(out.vt == VT_BOOL && out.boolVal == VARIANT_FALSE);
         ::VariantClear(&out);
     }
-    Log(std::string("event ScriptError continue=") + (continueScript ? "1" : "0") + " dialog=" + (showDialog ? "1" : "0"));
+    Log(std::string("event ScriptError continue=") + (continueScript ? "1" : "0") +
+        " dialog=" + (showDialog ? "1" : "0"));
 }
 
 // The page asks for a new window: the container may cancel or give a
@@ -924,8 +917,9 @@ void TScriptedBrowser::OpenPopup() {
         return;
     }
     const std::string title = "Pop-up of " + page_->Address;
-    HWND popup = ::CreateWindowExA(0, kPopupClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 200,
-                                   nullptr, nullptr, ModuleInstance(), reinterpret_cast<void*>(static_cast<INT_PTR>(number_)));
+    HWND popup =
+        ::CreateWindowExA(0, kPopupClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 200, nullptr,
+                          nullptr, ModuleInstance(), reinterpret_cast<void*>(static_cast<INT_PTR>(number_)));
     Log(popup ? "popup opened" : "popup failed");
 }
 
@@ -950,16 +944,19 @@ void TScriptedBrowser::Paint(HDC dc, const RECT& client) {
         for (long y = 0; y <= page_->ScrollHeight(); y += kLineSpacing) {
             const long at = kBandHeight + y - top;
             if (at < kBandHeight - kLineSpacing || at > client.bottom) continue;
-            text(16, static_cast<int>(at), "line at " + std::to_string(y) + " px of " + std::to_string(page_->ScrollHeight()),
-                 RGB(96, 96, 96));
+            text(16, static_cast<int>(at),
+                 "line at " + std::to_string(y) + " px of " + std::to_string(page_->ScrollHeight()), RGB(96, 96, 96));
         }
     }
     RECT band{client.left, client.top, client.right, client.top + kBandHeight};
     const velfw::UniqueGdiObject bandBrush(::CreateSolidBrush(RGB(255, 236, 160)));
     ::FillRect(dc, &band, static_cast<HBRUSH>(bandBrush.get()));
-    const char* state = readyState_ == READYSTATE_COMPLETE ? "complete" : readyState_ == READYSTATE_UNINITIALIZED ? "empty" : "loading";
-    text(8, 4, "Scripted stand-in browser #" + std::to_string(number_) + " (" + state +
-                   (page_ && page_->ErrorPage ? ", error " + std::to_string(rule_.ErrorStatus) : std::string()) + ")",
+    const char* state = readyState_ == READYSTATE_COMPLETE        ? "complete"
+                        : readyState_ == READYSTATE_UNINITIALIZED ? "empty"
+                                                                  : "loading";
+    text(8, 4,
+         "Scripted stand-in browser #" + std::to_string(number_) + " (" + state +
+             (page_ && page_->ErrorPage ? ", error " + std::to_string(rule_.ErrorStatus) : std::string()) + ")",
          RGB(160, 0, 0));
     text(8, 22, page_ ? page_->Address : std::string("(no address)"), RGB(0, 0, 0));
 }

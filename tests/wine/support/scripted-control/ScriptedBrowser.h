@@ -11,9 +11,9 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
-#include <ocidl.h>
 #include <exdisp.h>
+#include <ocidl.h>
+#include <ole2.h>
 
 #include <memory>
 #include <string>

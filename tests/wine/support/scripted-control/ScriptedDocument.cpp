@@ -64,8 +64,7 @@ public:
                 result->vt = VT_BSTR;
                 result->bstrVal = NewBstr(page_->Address);
                 return S_OK;
-            default:
-                return DISP_E_MEMBERNOTFOUND;
+            default: return DISP_E_MEMBERNOTFOUND;
         }
     }
 
@@ -91,7 +90,8 @@ private:
 
 class TScriptedWindow final : public TScriptedObject {
 public:
-    explicit TScriptedWindow(std::shared_ptr<TPage> page) : window_(MakeFace<IHTMLWindow2>(Vtbl(), this)), page_(std::move(page)) {}
+    explicit TScriptedWindow(std::shared_ptr<TPage> page)
+        : window_(MakeFace<IHTMLWindow2>(Vtbl(), this)), page_(std::move(page)) {}
 
     IHTMLWindow2* Window() { return &window_.iface; }
     void SetEvent(Ref<IHTMLEventObj> event) { event_ = std::move(event); }
@@ -117,9 +117,7 @@ private:
         return Guarded([&] { return OwnerOf<TScriptedWindow>(self).GetEvent(event); });
     }
     static const IHTMLWindow2Vtbl& Vtbl() {
-        return DispatchVtable<IHTMLWindow2, kWindowName>([](IHTMLWindow2Vtbl& v) {
-            v.get_event = GetEventSlot;
-        });
+        return DispatchVtable<IHTMLWindow2, kWindowName>([](IHTMLWindow2Vtbl& v) { v.get_event = GetEventSlot; });
     }
 
     Face<IHTMLWindow2> window_;
@@ -230,7 +228,9 @@ const IHTMLDocument2Vtbl& DocumentVtbl() {
 // ---- the document
 
 TScriptedDocument::TScriptedDocument(std::shared_ptr<TPage> page)
-    : document_(MakeFace<IHTMLDocument2>(DocumentVtbl(), this)), page_(std::move(page)), window_(new TScriptedWindow(page_)) {}
+    : document_(MakeFace<IHTMLDocument2>(DocumentVtbl(), this)),
+      page_(std::move(page)),
+      window_(new TScriptedWindow(page_)) {}
 
 TScriptedDocument::~TScriptedDocument() { window_->Release(); }
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
 #include <mshtml.h>
+#include <ole2.h>
 
 #include <memory>
 #include <string>

@@ -2,15 +2,15 @@
 // and its registration in place of the system's web-browser control (the
 // server that was registered is kept and given back at unregistration).
 #include <windows.h>
-#include <ole2.h>
 #include <exdisp.h>
+#include <ole2.h>
 
 #include <string>
 
 #include "ControlLog.h"
 #include "RegistryKey.h"
-#include "WideText.h"
 #include "ScriptedBrowser.h"
+#include "WideText.h"
 
 namespace scripted {
 
@@ -49,12 +49,15 @@ protected:
     }
 
 private:
-    static HRESULT STDMETHODCALLTYPE CreateInstanceSlot(IClassFactory* self, IUnknown* outer, REFIID iid, void** object) {
+    static HRESULT STDMETHODCALLTYPE CreateInstanceSlot(IClassFactory* self, IUnknown* outer, REFIID iid,
+                                                        void** object) {
         return Guarded([&] { return OwnerOf<TClassFactory>(self).CreateInstance(outer, iid, object); });
     }
     static HRESULT STDMETHODCALLTYPE LockServerSlot(IClassFactory*, WINBOOL lock) {
-        if (lock) ::InterlockedIncrement(&g_serverLocks);
-        else ::InterlockedDecrement(&g_serverLocks);
+        if (lock)
+            ::InterlockedIncrement(&g_serverLocks);
+        else
+            ::InterlockedDecrement(&g_serverLocks);
         return S_OK;
     }
     static const IClassFactoryVtbl& Vtbl() {

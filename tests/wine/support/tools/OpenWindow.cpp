@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     // owner as its parent only then.
     const DWORD style = owner ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW;
     const bool active = mode == "active";
-    HWND wnd = ::CreateWindowExA(0, wc.lpszClassName, active ? "" : title.c_str(), style | WS_VISIBLE, 50, 50, 300,
-                                 200, owner, nullptr, wc.hInstance, nullptr);
+    HWND wnd = ::CreateWindowExA(0, wc.lpszClassName, active ? "" : title.c_str(), style | WS_VISIBLE, 50, 50, 300, 200,
+                                 owner, nullptr, wc.hInstance, nullptr);
     if (!wnd) return 3;
     const DWORD start = ::GetTickCount();
     if (active) {
