@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every build (the benchmarks too, which it
+# Installs what is missing, checks that every C++ file is formatted as
+# .clang-format says, builds every build (the benchmarks too, which it
 # never runs) and runs every test: the native rule tests under the sanitizers,
 # each fuzz target for a bounded time, then the Windows tests of the 64-bit
 # build under 64-bit Wine (every x86-64 host runs it), then those of the
@@ -9,6 +10,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 scripts/setup.sh
+echo "== formatting (.clang-format)"
+scripts/check-format.sh
 scripts/build.sh --native
 
 echo "== native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
