@@ -9,8 +9,6 @@ namespace kv {
 using velfw::RegistryKey;
 using velfw::RegistryRead;
 
-namespace {}  // namespace
-
 std::string TKvRegistryStore::GetKeyName() const {
     if (!keyName_.empty()) return keyName_;
     return DefaultKeyName(velfw::TApplication::ExeName());

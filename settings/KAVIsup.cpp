@@ -367,6 +367,7 @@ void TForm1::ShowMessage(const std::string& text) { Application->MessageBox(text
 void TForm1::ShowMessage(const std::u8string& text) {
     Application->MessageBoxUtf8(text, velfw::AnsiToUtf8(Application->Title()), MB_OK);
 }
+
 void TForm1::rbWins1Click(TObject* sender) {
     WizardState state{globals::DisplaySettings.WindowCount, ActiveWizardPage()};
     ChooseWindowCount(state, SenderDigit(sender, 6));

@@ -122,7 +122,8 @@ public:
         // A page whose file already holds it is in both lists: it neither
         // leaves W nor is written again.
         std::unordered_set<std::u8string> unchanged;  // name keys
-        std::vector<std::u8string> written;
+        std::vector<const ShortcutFile*> writes;
+        std::vector<std::u8string> written;  // their names
         std::vector<ReadPage> saved;
         for (const ShortcutFile& file : plan.Files) {
             const std::u8string key = files_.NameKey(file.FileName);
@@ -131,6 +132,7 @@ public:
                 unchanged.insert(key);
                 saved.push_back(*oldFile->second);
             } else {
+                writes.push_back(&file);
                 written.push_back(file.FileName);
             }
         }
@@ -144,10 +146,9 @@ public:
 
         // States 2 and 3: any failure rolls back.
         if (!files_.MakeFolder(staging_)) return Fail(u8"Unable to create folder: " + NoBackslash(staging_), failure);
-        for (const ShortcutFile& file : plan.Files)
-            if (!unchanged.count(files_.NameKey(file.FileName)) &&
-                !files_.WriteNewShortcut(staging_ + file.FileName, file.Address))
-                return Undo(u8"Unable to write to " + staging_ + file.FileName, failure);
+        for (const ShortcutFile* file : writes)
+            if (!files_.WriteNewShortcut(staging_ + file->FileName, file->Address))
+                return Undo(u8"Unable to write to " + staging_ + file->FileName, failure);
         // Every new page on the disk before the mark can say the list is
         // saved; one flush of the set after all the writes.
         if (!files_.FlushFiles(staging_, written)) return Undo(u8"Unable to flush " + NoBackslash(staging_), failure);
@@ -165,7 +166,7 @@ public:
         std::u8string reason;
         if (!Finish(reason)) return Fail(NewListSaved(reason), failure);
         read = std::move(saved);
-        NoteWritten(plan, unchanged, read);
+        NoteWritten(writes, read);
         return true;
     }
 
@@ -204,11 +205,9 @@ private:
     // The files a save wrote, as the folder lists them now, join what it
     // read: a later save of the same form may remove them in turn. Left out
     // when the folder cannot be listed: they then stay.
-    void NoteWritten(const ShortcutPlan& plan, const std::unordered_set<std::u8string>& unchanged,
-                     std::vector<ReadPage>& read) {
+    void NoteWritten(const std::vector<const ShortcutFile*>& writes, std::vector<ReadPage>& read) {
         std::unordered_map<std::u8string, const ShortcutFile*> planned;
-        for (const ShortcutFile& file : plan.Files)
-            if (!unchanged.count(files_.NameKey(file.FileName))) planned.emplace(files_.NameKey(file.FileName), &file);
+        for (const ShortcutFile* file : writes) planned.emplace(files_.NameKey(file->FileName), file);
         std::vector<FolderEntry> entries;
         files_.ListEntries(folder_, entries);
         for (const FolderEntry& entry : entries)
