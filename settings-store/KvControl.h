@@ -79,7 +79,6 @@ public:
 
     TKvLabelInfo& LabelInfo() { return *labelInfo_; }
     void SetLabelVisible(bool visible) { labelInfo_->SetVisible(visible); }
-    void SetLabelOffsets(int32_t x, int32_t y) { labelInfo_->SetOffsets(x, y); }
     // Raises "Label not attached" while the label is not visible.
     TKvAttachedLabel* AttachedLabel() const;
     std::string About() const { return "v3.08"; }
