@@ -68,6 +68,19 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 
 std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nurl=" + url + "\r\n"; }
 
+// Starts a second copy beside the running one and watches it while it runs (a
+// window it showed before it ended is gone by then): it ends by itself, with
+// code 0, and never shows a window.
+void ExpectASecondCopyEndsWithoutAWindow() {
+    SaverProcess second(FromUnixPath(KAVISU_PATH), "");
+    ASSERT_TRUE(second.Started()) << second.StartError();
+    std::set<std::string> made;
+    DWORD code = 1;
+    EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
+}
+
 // The product's data folder below Favorites, set aside for the test and put
 // back afterwards.
 class ScopedDataFolder {
@@ -359,14 +372,7 @@ TEST_F(SettingsProgramTest, ASecondStartEndsAtOnceButAForeignWindowOfTheTitleDoe
     ASSERT_NE(WaitForTopWindow(foreign.Id(), "Velunor Setup", kStartMs), nullptr);
     Start();
 
-    SaverProcess second(FromUnixPath(KAVISU_PATH), "");
-    ASSERT_TRUE(second.Started()) << second.StartError();
-    // Watched while it runs: a window it showed before it ended is gone by then.
-    std::set<std::string> made;
-    DWORD code = 1;
-    EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
+    ASSERT_NO_FATAL_FAILURE(ExpectASecondCopyEndsWithoutAWindow());
     EXPECT_EQ(TopWindowsTitled(program->Id(), kFormTitle).size(), 1u);
     EXPECT_TRUE(program->Running());
 }
@@ -609,13 +615,7 @@ TEST_F(SettingsProgramTest, TheTaskbarButtonAndASecondStartBringTheWizardBack) {
         const std::set<HWND> before = ShownTopWindows();
 
         if (c.back == Back::SecondStart) {
-            SaverProcess second(FromUnixPath(KAVISU_PATH), "");
-            ASSERT_TRUE(second.Started()) << second.StartError();
-            std::set<std::string> made;
-            DWORD code = 1;
-            EXPECT_TRUE(second.WaitForExit(kExitMs, &code, made));
-            EXPECT_EQ(code, 0u);
-            EXPECT_EQ(made, std::set<std::string>{}) << "windows of the second copy";
+            ASSERT_NO_FATAL_FAILURE(ExpectASecondCopyEndsWithoutAWindow());
         } else {
             ::PostMessageA(button, WM_SYSCOMMAND, SC_RESTORE, 0);
             ::SetForegroundWindow(button);
