@@ -198,12 +198,15 @@ void TForm1::WMActivate(velfw::TMessage& m) {
 
 void TForm1::WndProc(velfw::TMessage& m) {
     switch (m.Msg) {
-        case WM_ACTIVATE: try { WMActivate(m);
+        case WM_ACTIVATE: {
+            try {
+                WMActivate(m);
             } catch (...) {
                 // An error window that stays is asked again at its next activation.
             }
             velfw::TForm::WndProc(m);
             return;
+        }
         case kIgnoredMessage:
             // Swallowed: the form reserves the number, so what a sender
             // means by it never reaches the default handling.

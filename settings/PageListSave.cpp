@@ -32,6 +32,12 @@ bool ClearFolder(IPageListFiles& files, const std::u8string& folder) {
 
 std::u8string NoBackslash(const std::u8string& folder) { return velfw::ExcludeTrailingBackslash(folder); }
 
+std::u8string Joined(const std::vector<std::u8string>& texts, const char8_t* between) {
+    std::u8string joined;
+    for (const std::u8string& text : texts) joined += (joined.empty() ? u8"" : between) + text;
+    return joined;
+}
+
 namespace {
 
 constexpr const char8_t* kCommitMarkName = u8"committed";
@@ -49,12 +55,6 @@ size_t PathUnits(const std::u8string& utf8) {
         if (byte >= 0xF0) ++units;           // beyond the first plane: two units
     }
     return units;
-}
-
-std::u8string Joined(const std::vector<std::u8string>& names) {
-    std::u8string text;
-    for (const std::u8string& name : names) text += (text.empty() ? u8"" : u8", ") + name;
-    return text;
 }
 
 // The window folder W with its staging folder N, aside folder O and commit
@@ -257,7 +257,8 @@ private:
         MoveFiles(aside, aside_, folder_, left);
         // The staged copies go only once the old list is whole again.
         if (!left.empty())
-            return Fail(u8"Unable to move back, and kept in " + NoBackslash(aside_) + u8": " + Joined(left), failure);
+            return Fail(u8"Unable to move back, and kept in " + NoBackslash(aside_) + u8": " + Joined(left, u8", "),
+                        failure);
         if (!ClearFolder(files_, staging_)) return Fail(u8"Unable to clear folder: " + NoBackslash(staging_), failure);
         return RemoveIfThere(staging_, failure) && RemoveIfThere(aside_, failure);
     }
@@ -269,7 +270,7 @@ private:
         MoveFiles(staged, staging_, folder_, left);
         if (!left.empty())
             return Fail(u8"Unable to move into " + NoBackslash(folder_) + u8", and kept in " + NoBackslash(staging_) +
-                            u8": " + Joined(left),
+                            u8": " + Joined(left, u8", "),
                         failure);
         return Finish(failure);
     }

@@ -118,6 +118,9 @@ bool ClearFolder(IPageListFiles& files, const std::u8string& folder);
 // A folder as the system and the messages name it: without its closing backslash.
 std::u8string NoBackslash(const std::u8string& folder);
 
+// The texts one after the other, `between` between each two (names in a message).
+std::u8string Joined(const std::vector<std::u8string>& texts, const char8_t* between);
+
 // N and O of a window folder (see above), and the commit mark C.
 std::u8string StagingFolder(const std::u8string& windowFolder);
 std::u8string AsideFolder(const std::u8string& windowFolder);

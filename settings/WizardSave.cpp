@@ -5,16 +5,6 @@
 
 namespace settings {
 
-namespace {
-
-std::u8string Joined(const std::vector<std::u8string>& texts, const char8_t* between) {
-    std::u8string joined;
-    for (const std::u8string& text : texts) joined += (joined.empty() ? u8"" : between) + text;
-    return joined;
-}
-
-}  // namespace
-
 std::array<LoadedPageList, kMaxWindows> LoadPageLists(IPageListFiles& files, const std::u8string& dataDir) {
     std::array<LoadedPageList, kMaxWindows> lists;
     for (int window = 1; window <= kMaxWindows; ++window) {
