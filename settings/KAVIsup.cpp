@@ -144,11 +144,10 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 }
 
 TTabSheet* TForm1::MakePage(const char* name, const char* caption, const char* heading) {
-    auto* page = new TTabSheet(this);
-    page->Name = name;
-    page->SetPageControl(PageControl1);
-    page->SetCaption(caption);
-    page->Font().Set(kFontName, kFontSize);
+    // The page control lays its pages over its display area whatever bounds
+    // they are given.
+    auto* page = Place<TTabSheet>(this, PageControl1, name, 0, 0, PageControl1->ClientWidth(),
+                                  PageControl1->ClientHeight(), caption);
     Heading(this, page, 16, 8, heading);
     return page;
 }
@@ -176,10 +175,7 @@ void TForm1::MakeBeginPage() {
             Place<TRadioButton>(this, tsBegin, "rbWins" + IntToStr(i + 1), 40 + 200 * i, 76, 150, 20, captions[i]);
         (*radios[i])->TabStop = true;
         (*radios[i])->OnClick = [this](TObject* s) { rbWins1Click(s); };
-        auto* picture = new TLayoutPicture(this, i + 1);
-        picture->Name = "imgWins" + IntToStr(i + 1);
-        picture->SetParent(tsBegin);
-        picture->SetBounds(40 + 200 * i, 100, 80, 64);
+        PlaceControl<TLayoutPicture>(this, tsBegin, "imgWins" + IntToStr(i + 1), 40 + 200 * i, 100, 80, 64, i + 1);
     }
     Text(this, tsBegin, 24, 190,
          "How long should each web site (page) remain on the screen before KAVI switches to the next page?  ",
