@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -305,19 +306,20 @@ TShiftState KeyboardShiftState();
 void ReportCurrentException() noexcept;
 
 // A control made in code: owned by `owner`, shown in `parent` at the bounds.
-template <typename T>
-T* PlaceControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
-    auto* control = new T(owner);
+// `args` go to the control's constructor after the owner.
+template <typename T, typename... Args>
+T* PlaceControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height, Args&&... args) {
+    auto* control = new T(owner, std::forward<Args>(args)...);
     control->SetParent(parent);
     control->SetBounds(left, top, width, height);
     return control;
 }
 
 // A control of a form description: as above, under its name in the form.
-template <typename T>
+template <typename T, typename... Args>
 T* PlaceControl(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top, int width,
-                int height) {
-    auto* control = PlaceControl<T>(owner, parent, left, top, width, height);
+                int height, Args&&... args) {
+    auto* control = PlaceControl<T>(owner, parent, left, top, width, height, std::forward<Args>(args)...);
     control->Name = name;
     return control;
 }

@@ -102,7 +102,7 @@ void TForm::CreateParams(TCreateParams& p) {
     // The application window owns every form: a second copy of a program
     // finds a form's open box as that window's last active pop-up.
     p.WndParent = Application ? Application->Handle() : nullptr;
-    p.WinClassName = "TVelunorForm";
+    p.WinClassName = kFormClassName;
 }
 
 void TForm::SetVisible(bool visible) {

@@ -35,6 +35,10 @@ using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
 constexpr int mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL;
 
+// The window class of a form's window, unless the form names its own in
+// CreateParams; what finds a form from outside (a test) takes it from here.
+constexpr char kFormClassName[] = "TVelunorForm";
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);

@@ -33,6 +33,13 @@ void TFont::SetStyle(unsigned style) {
     style_ = style;
     Changed();
 }
+void TFont::Set(const std::string& name, int size, unsigned style, TColor color) {
+    name_ = name;
+    size_ = size;
+    style_ = style;
+    color_ = color;
+    Changed();
+}
 
 void TFont::Changed() {
     handle_.reset();
@@ -53,11 +60,7 @@ HFONT TFont::Handle() {
 
 void TFont::Assign(const TPersistent& source) {
     if (auto* f = dynamic_cast<const TFont*>(&source)) {
-        name_ = f->name_;
-        size_ = f->size_;
-        color_ = f->color_;
-        style_ = f->style_;
-        Changed();
+        Set(f->name_, f->size_, f->style_, f->color_);
         return;
     }
     TPersistent::Assign(source);

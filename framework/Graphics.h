@@ -60,6 +60,8 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     void SetStyle(unsigned style);
+    // Name, size (points), style and colour in one change.
+    void Set(const std::string& name, int size, unsigned style = 0, TColor color = clWindowText);
     HFONT Handle();  // created on first use, remade after a change
     void Assign(const TPersistent& source) override;
     std::function<void()> OnChange;

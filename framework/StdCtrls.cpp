@@ -94,15 +94,43 @@ void TMemo::LinesChanged() {
     ::SendMessageA(wnd, EM_SCROLLCARET, 0, 0);
 }
 
-// ---- TButton
+// ---- TButtonControl, TButton
 
-TButton::TButton(TComponent* owner) : TWinControl(owner) {
-    SetBounds(0, 0, 75, 25);
-    TabStop = true;
+TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { TabStop = true; }
+
+void TButtonControl::WndProc(TMessage& m) {
+    switch (m.Msg) {
+        case CN_COMMAND:
+            if (HIWORD(m.WParam) == BN_CLICKED) {
+                UserClicked();
+                m.Result = 0;
+                return;
+            }
+            break;
+        case CM_DIALOGKEY:
+            if (TakesDialogKey(m.WParam) && CanFocus()) {
+                UserClicked();
+                m.Result = 1;
+                return;
+            }
+            break;
+        case CM_DIALOGCHAR:
+            if (IsAccel(static_cast<char>(m.WParam), Caption()) && CanFocus()) {
+                if (FocusesOnAccel()) SetFocus();
+                UserClicked();
+                m.Result = 1;
+                return;
+            }
+            break;
+        default: break;
+    }
+    TWinControl::WndProc(m);
 }
 
+TButton::TButton(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 75, 25); }
+
 void TButton::CreateParams(TCreateParams& p) {
-    TWinControl::CreateParams(p);
+    TButtonControl::CreateParams(p);
     p.SysClassName = "BUTTON";
     p.WinClassName = "TVelunorButton";
     p.Style |= Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -111,37 +139,11 @@ void TButton::CreateParams(TCreateParams& p) {
 void TButton::Click() {
     if (ModalResult != 0)
         if (TForm* form = GetParentForm(this)) form->ModalResult = ModalResult;
-    TWinControl::Click();
+    TButtonControl::Click();
 }
 
-void TButton::WndProc(TMessage& m) {
-    switch (m.Msg) {
-        case CN_COMMAND:
-            if (HIWORD(m.WParam) == BN_CLICKED) {
-                Click();
-                m.Result = 0;
-                return;
-            }
-            break;
-        case CM_DIALOGKEY: {
-            const bool takes = (m.WParam == VK_RETURN && (Default || Focused())) || (m.WParam == VK_ESCAPE && Cancel);
-            if (takes && CanFocus()) {
-                Click();
-                m.Result = 1;
-                return;
-            }
-            break;
-        }
-        case CM_DIALOGCHAR:
-            if (IsAccel(static_cast<char>(m.WParam), Caption()) && CanFocus()) {
-                Click();
-                m.Result = 1;
-                return;
-            }
-            break;
-        default: break;
-    }
-    TWinControl::WndProc(m);
+bool TButton::TakesDialogKey(WPARAM key) {
+    return (key == VK_RETURN && (Default || Focused())) || (key == VK_ESCAPE && Cancel);
 }
 
 // ---- TEdit
@@ -362,56 +364,31 @@ void TListBox::WndProc(TMessage& m) {
     TWinControl::WndProc(m);
 }
 
-// ---- TButtonControl, TCheckBox, TRadioButton
+// ---- TCheckableButton, TCheckBox, TRadioButton
 
-TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
-    SetBounds(0, 0, 113, 17);
-    TabStop = true;
-}
+TCheckableButton::TCheckableButton(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 113, 17); }
 
-void TButtonControl::CreateWnd() {
-    TWinControl::CreateWnd();
+void TCheckableButton::CreateWnd() {
+    TButtonControl::CreateWnd();
     ::SendMessageA(HandleOrNull(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TButtonControl::SetChecked(bool checked) {
+void TCheckableButton::SetChecked(bool checked) {
     if (checked == checked_) return;
     checked_ = checked;
     if (HWND wnd = HandleOrNull()) ::SendMessageA(wnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     CheckedChanged();
 }
 
-void TButtonControl::WndProc(TMessage& m) {
-    switch (m.Msg) {
-        case CN_COMMAND:
-            if (HIWORD(m.WParam) == BN_CLICKED) {
-                UserClicked();
-                m.Result = 0;
-                return;
-            }
-            break;
-        case CM_DIALOGCHAR:
-            if (IsAccel(static_cast<char>(m.WParam), Caption()) && CanFocus()) {
-                SetFocus();
-                UserClicked();
-                m.Result = 1;
-                return;
-            }
-            break;
-        default: break;
-    }
-    TWinControl::WndProc(m);
-}
-
 void TCheckBox::CreateParams(TCreateParams& p) {
-    TButtonControl::CreateParams(p);
+    TCheckableButton::CreateParams(p);
     p.SysClassName = "BUTTON";
     p.WinClassName = "TVelunorCheckBox";
     p.Style |= BS_CHECKBOX;  // not automatic: the control keeps the state
 }
 
 void TRadioButton::CreateParams(TCreateParams& p) {
-    TButtonControl::CreateParams(p);
+    TCheckableButton::CreateParams(p);
     p.SysClassName = "BUTTON";
     p.WinClassName = "TVelunorRadioButton";
     p.Style |= BS_RADIOBUTTON;

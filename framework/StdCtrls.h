@@ -44,10 +44,27 @@ private:
     TStringList lines_;
 };
 
+// Every button's common part, over the system's button control: its one
+// window procedure turns the control's click, a dialog key the button takes
+// and Alt with the "&" letter of its caption into UserClicked.
+class TButtonControl : public TWinControl {
+public:
+    explicit TButtonControl(TComponent* owner);
+
+protected:
+    void WndProc(TMessage& message) override;
+    // The user clicked, or pressed a key that clicks this button.
+    virtual void UserClicked() { Click(); }
+    // Whether Enter or Esc (the dialog key `key`) clicks this button.
+    virtual bool TakesDialogKey(WPARAM /*key*/) { return false; }
+    // Whether the "&" letter moves the focus here before the click.
+    virtual bool FocusesOnAccel() const { return false; }
+};
+
 // A push button. Enter clicks the form's Default button (or the focused
 // button), Esc its Cancel button, Alt with the "&" letter of its caption this
 // one. A click sets the form's ModalResult to the button's, when it has one.
-class TButton : public TWinControl {
+class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* owner);
     bool Default = false;
@@ -57,7 +74,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
-    void WndProc(TMessage& message) override;
+    bool TakesDialogKey(WPARAM key) override;
 };
 
 // One line of text the user types; OnChange fires on every change, the
@@ -145,18 +162,18 @@ private:
 };
 
 // The check box and radio button's common part: a button that shows a
-// check mark and clicks on its "&" letter.
-class TButtonControl : public TWinControl {
+// check mark and takes the focus on its "&" letter.
+class TCheckableButton : public TButtonControl {
 public:
-    explicit TButtonControl(TComponent* owner);
+    explicit TCheckableButton(TComponent* owner);
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
 
 protected:
     void CreateWnd() override;
-    void WndProc(TMessage& message) override;
-    // The user clicked: a check box toggles, a radio button checks.
-    virtual void UserClicked() = 0;
+    bool FocusesOnAccel() const override { return true; }
+    // A check box toggles, a radio button checks.
+    void UserClicked() override = 0;
     // After a change of Checked, the program's or the user's.
     virtual void CheckedChanged() = 0;
 
@@ -164,9 +181,9 @@ private:
     bool checked_ = false;
 };
 
-class TCheckBox : public TButtonControl {
+class TCheckBox : public TCheckableButton {
 public:
-    using TButtonControl::TButtonControl;
+    using TCheckableButton::TCheckableButton;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -176,9 +193,9 @@ protected:
 
 // Checking one clears the radio buttons beside it in the same parent, then
 // fires OnClick; clearing one fires nothing.
-class TRadioButton : public TButtonControl {
+class TRadioButton : public TCheckableButton {
 public:
-    using TButtonControl::TButtonControl;
+    using TCheckableButton::TCheckableButton;
 
 protected:
     void CreateParams(TCreateParams& params) override;

@@ -36,14 +36,10 @@ void MakeLogArea(velfw::TPanel* panel, int n, int labelTop, int memoTop, int mem
                  velfw::TMemo*& memo) {
     label = velfw::PlaceControl<velfw::TLabel>(panel->Owner(), panel, "lW" + velfw::IntToStr(n), 8, labelTop, 20, 13);
     label->SetCaption("W" + velfw::IntToStr(n));
-    label->Font().SetName(panel->Font().Name());
-    label->Font().SetSize(panel->Font().Size());
-    label->Font().SetColor(velfw::clNavy);
-    label->Font().SetStyle(velfw::fsUnderline);
+    label->Font().Set(panel->Font().Name(), panel->Font().Size(), velfw::fsUnderline, velfw::clNavy);
     memo = velfw::PlaceControl<velfw::TMemo>(panel->Owner(), panel, "dException" + velfw::IntToStr(n), 8, memoTop, 201,
                                              memoHeight);
-    memo->Font().SetName(panel->Font().Name());
-    memo->Font().SetSize(panel->Font().Size());
+    memo->Font().Assign(panel->Font());
 }
 
 }  // namespace
@@ -64,8 +60,7 @@ TForm1::TForm1(velfw::TComponent* owner) : velfw::TForm(owner) {
     pDebugWindow = velfw::PlaceControl<velfw::TPanel>(this, this, "pDebugWindow", 0, 0, 216, 41);
     pDebugWindow->SetVisible(false);
     pDebugWindow->SetAlign(velfw::TAlign::alRight);
-    pDebugWindow->Font().SetName("Small Fonts");
-    pDebugWindow->Font().SetSize(7);
+    pDebugWindow->Font().Set("Small Fonts", 7);
     MakeLogArea(pDebugWindow, 1, 136, 152, 104, lW1, dException1);
     MakeLogArea(pDebugWindow, 2, 364, 380, 57, lW2, dException2);
     MakeLogArea(pDebugWindow, 3, 543, 559, 57, lW3, dException3);

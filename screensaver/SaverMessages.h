@@ -8,7 +8,7 @@
 namespace saver {
 
 // The window class the form registers (the other programs' forms have the
-// framework's).
+// framework's, velfw::kFormClassName).
 constexpr char kFormClassName[] = "TForm1";
 
 // Reserved by the form, which does nothing with it.

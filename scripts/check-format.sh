@@ -5,8 +5,21 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-# The style's output differs between versions: the one of Debian 12.
-format=$(command -v clang-format-14 || command -v clang-format)
+# The style's output differs between versions: only the pinned one, Debian
+# 12's, decides, under its own name or as a plain clang-format that says so.
+pinned=14
+format=""
+for candidate in "clang-format-$pinned" clang-format; do
+  if command -v "$candidate" >/dev/null 2>&1 &&
+     "$candidate" --version 2>/dev/null | grep -Eq "clang-format version $pinned\."; then
+    format=$candidate
+    break
+  fi
+done
+if [ -z "$format" ]; then
+  echo "clang-format $pinned is missing (scripts/setup.sh installs it): another version lays the code out otherwise." >&2
+  exit 2
+fi
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
   exec "$format" -i "${files[@]}"

@@ -38,8 +38,9 @@ if [ "${VELUNOR_DISPLAY:-}" != "host" ]; then
   sleep 2
   shoot "$root/build/velunor-tray-about.png"
   # WM_CLOSE to the about box: a form of the framework's window class
-  # TVelunorForm (framework/Forms.cpp), the uppermost of that class while it is
-  # up. The hidden main form has the same class and only hides on a close.
+  # TVelunorForm (kFormClassName of framework/Forms.h), the uppermost of that
+  # class while it is up. The hidden main form has the same class and only
+  # hides on a close.
   wine "$post" TVelunorForm 0x10 >/dev/null 2>&1 || true
   sleep 1
   kill "$launcher" 2>/dev/null || true

@@ -7,13 +7,13 @@
 # installs on such hosts too; it just cannot start there. clang with its
 # fuzzer runtime builds the fuzz targets; Debian's giflib is the reference of
 # the GIF tests and benchmark and Pillow (python3-pil) reads the GIF files we
-# write (neither is linked into the programs). clang-format checks the
-# formatting of the sources.
+# write (neither is linked into the programs). clang-format-14 checks the
+# formatting of the sources: scripts/check-format.sh takes no other version.
 set -euo pipefail
 
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in cmake make g++ clang clang-format libclang-rt-14-dev libgif-dev python3 python3-pil googletest xvfb xauth \
+for p in cmake make g++ clang clang-format-14 libclang-rt-14-dev libgif-dev python3 python3-pil googletest xvfb xauth \
          gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 \
          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 \
          wine wine64 wine32:i386; do

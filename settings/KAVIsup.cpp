@@ -20,30 +20,31 @@ namespace {
 
 constexpr int kClientWidth = 855;
 constexpr int kClientHeight = 455;
-constexpr int kFontSize = 10;     // Arial 13 px
+constexpr char kFontName[] = "Arial";
+constexpr int kFontSize = 10;     // 13 px
 constexpr int kHeadingSize = 14;  // 19 px
 constexpr int kBarHeight = 41;
-
-void SetArial(TControl* control, int size = kFontSize, unsigned style = 0, TColor color = clWindowText) {
-    control->Font().SetName("Arial");
-    control->Font().SetSize(size);
-    control->Font().SetStyle(style);
-    control->Font().SetColor(color);
-}
 
 template <typename T>
 T* Place(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top, int width, int height,
          const std::string& caption = std::string()) {
     auto* control = PlaceControl<T>(owner, parent, name, left, top, width, height);
     if (!caption.empty()) control->SetCaption(caption);
-    SetArial(control);
+    control->Font().Set(kFontName, kFontSize);
     return control;
 }
 
 TLabel* Text(TComponent* owner, TWinControl* parent, int left, int top, const std::string& caption, unsigned style = 0,
              TColor color = clWindowText) {
     auto* label = Place<TLabel>(owner, parent, "", left, top, 0, 0, caption);
-    SetArial(label, kFontSize, style, color);
+    label->Font().Set(kFontName, kFontSize, style, color);
+    return label;
+}
+
+// A page's heading, and the last page's closing line.
+TLabel* Heading(TComponent* owner, TWinControl* parent, int left, int top, const std::string& caption) {
+    auto* label = Text(owner, parent, left, top, caption);
+    label->Font().Set(kFontName, kHeadingSize, fsBold, clNavy);
     return label;
 }
 
@@ -97,9 +98,7 @@ void TLayoutPicture::Paint(TCanvas& canvas) {
         boxes = {RECT{0, 0, w, mid}, RECT{0, mid, w, h}};
     else
         boxes = {RECT{0, 0, w, mid}, RECT{0, mid, w / 2, h}, RECT{w / 2, mid, w, h}};
-    canvas.Font().SetName("Arial");
-    canvas.Font().SetSize(8);
-    canvas.Font().SetStyle(fsBold);
+    canvas.Font().Set(kFontName, 8, fsBold);
     canvas.Brush().SetColor(clWhite);
     canvas.Pen().SetColor(clBlack);
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -122,7 +121,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
     BorderIcons = 0;  // the user leaves by the buttons
     Position = TPosition::poScreenCenter;
     SetColor(clBtnFace);
-    SetArial(this);
+    Font().Set(kFontName, kFontSize);
     SetCaption(kFormCaption);
     RECT frame{0, 0, kClientWidth, kClientHeight};
     ::AdjustWindowRectEx(&frame, WS_CAPTION | WS_BORDER, FALSE, 0);
@@ -145,13 +144,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 }
 
 TTabSheet* TForm1::MakePage(const char* name, const char* caption, const char* heading) {
-    auto* page = new TTabSheet(this);
-    page->Name = name;
-    page->SetPageControl(PageControl1);
-    page->SetCaption(caption);
-    SetArial(page);
-    auto* title = Text(this, page, 16, 8, heading);
-    SetArial(title, kHeadingSize, fsBold, clNavy);
+    // The page control lays its pages over its display area whatever bounds
+    // they are given.
+    auto* page = Place<TTabSheet>(this, PageControl1, name, 0, 0, PageControl1->ClientWidth(),
+                                  PageControl1->ClientHeight(), caption);
+    Heading(this, page, 16, 8, heading);
     return page;
 }
 
@@ -178,10 +175,7 @@ void TForm1::MakeBeginPage() {
             Place<TRadioButton>(this, tsBegin, "rbWins" + IntToStr(i + 1), 40 + 200 * i, 76, 150, 20, captions[i]);
         (*radios[i])->TabStop = true;
         (*radios[i])->OnClick = [this](TObject* s) { rbWins1Click(s); };
-        auto* picture = new TLayoutPicture(this, i + 1);
-        picture->Name = "imgWins" + IntToStr(i + 1);
-        picture->SetParent(tsBegin);
-        picture->SetBounds(40 + 200 * i, 100, 80, 64);
+        PlaceControl<TLayoutPicture>(this, tsBegin, "imgWins" + IntToStr(i + 1), 40 + 200 * i, 100, 80, 64, i + 1);
     }
     Text(this, tsBegin, 24, 190,
          "How long should each web site (page) remain on the screen before KAVI switches to the next page?  ",
@@ -282,8 +276,7 @@ void TForm1::MakeDurationsPage() {
 
 void TForm1::MakeFinishPage() {
     tsFinish = MakePage("tsFinish", "Finish Setup", "Finishing Setup for Velunor");
-    auto* done = Text(this, tsFinish, 260, 120, "Congratulations - Setup is Complete!");
-    SetArial(done, kHeadingSize, fsBold, clNavy);
+    Heading(this, tsFinish, 260, 120, "Congratulations - Setup is Complete!");
     bSave = Button<TBitBtn>(this, tsFinish, "bSave", 230, 200, 190, 25, "&Save Changes and Exit", kSaveGlyph);
     bSave->OnClick = [this](TObject* s) { bSaveClick(s); };
     bExit = Button<TBitBtn>(this, tsFinish, "bExit", 436, 200, 190, 25, "&Discard Changes and Exit", kDiscardGlyph);

@@ -36,10 +36,7 @@ template <typename T>
 T* PlaceLabel(Tabout* form, velfw::TWinControl* parent, const char* name, const char* text, int left, int top,
               const char* font, int points, velfw::TColor color, unsigned style) {
     auto* label = velfw::PlaceControl<T>(form, parent, name, left, top, 65, 17);
-    label->Font().SetName(font);
-    label->Font().SetSize(points);
-    label->Font().SetColor(color);
-    label->Font().SetStyle(style);
+    label->Font().Set(font, points, style, color);
     label->SetCaption(text);
     return label;
 }
@@ -54,8 +51,7 @@ Tabout::Tabout(velfw::TComponent* owner) : velfw::TForm(owner) {
     Position = velfw::TPosition::poScreenCenter;
     SetCaption("About");
     SetBounds(300, 200, 281, 253);
-    Font().SetName("Arial");
-    Font().SetSize(9);  // 12 pixels
+    Font().Set("Arial", 9);  // 12 pixels
 
     Panel1 = velfw::PlaceControl<velfw::TPanel>(this, this, "Panel1", 0, 0, 185, 41);
     Panel1->SetAlign(velfw::TAlign::alBottom);

@@ -53,6 +53,41 @@ TEST(SysUtils, PathPieces) {
     EXPECT_EQ(ChangeFileExt("C:\\a.b\\name", ".txt"), "C:\\a.b\\name.txt");
 }
 
+// Past 247 characters (a folder's limit) a whole drive or UNC path gets the
+// extended-length form. Everything else stays as it is: a path the system
+// has to complete first (relative, drive-relative, rooted), one already in a
+// "\\?\" or "\\.\" form, and one with "/", which the prefix would stop the
+// system from reading as "\".
+TEST(SysUtils, ExtendedLengthPathTable) {
+    const std::wstring drive = L"C:\\";
+    const std::wstring share = L"\\\\server\\share\\";
+    const auto longer = [](const std::wstring& head, size_t length) {
+        return head + std::wstring(length - head.size(), L'a');
+    };
+    struct Row {
+        const char* what;
+        std::wstring path;
+        std::wstring expected;
+    } rows[] = {
+        {"short drive path", L"C:\\Velunor\\Window1\\a.url", L"C:\\Velunor\\Window1\\a.url"},
+        {"empty", L"", L""},
+        {"drive path at the limit", longer(drive, 247), longer(drive, 247)},
+        {"drive path one past the limit", longer(drive, 248), L"\\\\?\\" + longer(drive, 248)},
+        {"drive path past the file limit", longer(drive, 300), L"\\\\?\\" + longer(drive, 300)},
+        {"UNC path at the limit", longer(share, 247), longer(share, 247)},
+        {"UNC path one past the limit", longer(share, 248), L"\\\\?\\UNC\\" + longer(share, 248).substr(2)},
+        {"already extended", L"\\\\?\\" + longer(drive, 300), L"\\\\?\\" + longer(drive, 300)},
+        {"already extended UNC", L"\\\\?\\UNC\\" + longer(share, 300).substr(2),
+         L"\\\\?\\UNC\\" + longer(share, 300).substr(2)},
+        {"device path", L"\\\\.\\" + longer(drive, 300), L"\\\\.\\" + longer(drive, 300)},
+        {"relative path", longer(L"Window1\\", 300), longer(L"Window1\\", 300)},
+        {"drive-relative path", longer(L"C:Window1\\", 300), longer(L"C:Window1\\", 300)},
+        {"rooted path without a drive", longer(L"\\Velunor\\", 300), longer(L"\\Velunor\\", 300)},
+        {"forward slashes", longer(L"C:/", 300), longer(L"C:/", 300)},
+    };
+    for (const Row& r : rows) EXPECT_EQ(ExtendedLengthPath(r.path), r.expected) << r.what;
+}
+
 TEST(SysUtils, SplitLinesAcceptsEveryLineEnd) {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n"), (std::vector<std::string>{"a"}));

@@ -180,10 +180,37 @@ TEST_F(DialogKeys, AltAndTheMnemonicClickThatButton) {
     Press(WM_SYSCHAR, 's');
     Press(WM_SYSCHAR, 'I');  // inside a container, and either case
     EXPECT_EQ(form->clicks, (std::vector<std::string>{"&Save", "inner"}));
+    EXPECT_EQ(Focused(), form->ok) << "a push button's letter leaves the focus where it was";
     form->clicks.clear();
     EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'h', 0), 0) << "a hidden button's mnemonic does nothing";
     EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'x', 0), 0);
     EXPECT_TRUE(form->clicks.empty());
+}
+
+TEST_F(DialogKeys, TheLetterOfACheckBoxOrRadioButtonFocusesAndClicksIt) {
+    auto* wrap = PlaceControl<TCheckBox>(form, form, 0, 160, 100, 20);
+    wrap->SetCaption("&Wrap");
+    auto* left = PlaceControl<TRadioButton>(form, form, 0, 190, 100, 20);
+    left->SetCaption("&Left");
+    auto* right = PlaceControl<TRadioButton>(form, form, 0, 220, 100, 20);
+    right->SetCaption("&Right");
+    left->SetChecked(true);
+    form->ok->SetFocus();
+
+    Press(WM_SYSCHAR, 'w');
+    EXPECT_EQ(Focused(), wrap);
+    EXPECT_TRUE(wrap->Checked());
+    Press(WM_SYSCHAR, 'W');
+    EXPECT_FALSE(wrap->Checked()) << "a check box's letter toggles it";
+    Press(WM_SYSCHAR, 'r');
+    EXPECT_EQ(Focused(), right);
+    EXPECT_TRUE(right->Checked());
+    EXPECT_FALSE(left->Checked());
+    // Enter and Esc are the Default and Cancel buttons' even here.
+    Press(WM_KEYDOWN, VK_RETURN);
+    Press(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(form->clicks, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_TRUE(right->Checked());
 }
 
 // A form that wants every key: dialog navigation leaves them all to the

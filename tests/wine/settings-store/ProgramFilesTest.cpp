@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Forms.h"
 #include "KvSrMgrFormat.h"
 #include "MessageBoxes.h"
 #include "SaverProcess.h"
@@ -106,7 +107,7 @@ TEST(ProgramFiles, ABrokenStringTableStopsEachProgramsStartWithTheReadersMessage
         const DWORD start = ::GetTickCount();
         while (!FindMessageBox(owner) && program.Running() && ::GetTickCount() - start < 15000) ::Sleep(50);
         // The start stopped before any form was made.
-        EXPECT_FALSE(HasWindowOfClass(program, "TVelunorForm")) << p.path;
+        EXPECT_FALSE(HasWindowOfClass(program, velfw::kFormClassName)) << p.path;
         EXPECT_EQ(ExpectMessageBox(owner, 5000), p.message) << p.path;
         DWORD code = 0;
         EXPECT_TRUE(program.WaitForExit(10000, &code)) << p.path;

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "Forms.h"
 #include "KXShell.h"
 #include "MessagePump.h"
 #include "PlainWindow.h"
@@ -24,7 +25,7 @@ bool MutexExists(const char* name) {
 }
 
 // Waits until the first copy has made its forms (its mutex exists long before).
-HWND WaitForTrayForm(const SaverProcess& process) { return process.WaitForWindow("TVelunorForm", 15000); }
+HWND WaitForTrayForm(const SaverProcess& process) { return process.WaitForWindow(velfw::kFormClassName, 15000); }
 
 // A window for a failure message: handle, class, process and whether shown.
 std::string Described(HWND window) {
@@ -41,7 +42,7 @@ HWND ShownForm(const SaverProcess& process) {
     for (HWND w : process.TopWindows()) {
         char name[64] = {};
         ::GetClassNameA(w, name, sizeof name);
-        if (lstrcmpA(name, "TVelunorForm") == 0 && ::IsWindowVisible(w)) return w;
+        if (lstrcmpA(name, velfw::kFormClassName) == 0 && ::IsWindowVisible(w)) return w;
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Forms.h"
 #include "KXShell.h"
 #include "MessagePump.h"
 #include "RealInput.h"
@@ -67,7 +68,7 @@ HWND OpenMenu(DWORD processId) {
 // A visible form of the process (the main form stays hidden), or null.
 HWND ShownForm(const SaverProcess& process) {
     for (HWND w : process.TopWindows())
-        if (ClassOf(w) == "TVelunorForm" && ::IsWindowVisible(w)) return w;
+        if (ClassOf(w) == velfw::kFormClassName && ::IsWindowVisible(w)) return w;
     return nullptr;
 }
 
