@@ -56,7 +56,7 @@ void TMyWebBrowser::SetVisible(bool visible) {
     SetOleVisible(visible);
 }
 
-void TMyWebBrowser::Navigate(const std::string& url) { THostedWB::Navigate(url); }
+void TMyWebBrowser::Navigate(const std::wstring& url) { THostedWB::Navigate(url); }
 long TMyWebBrowser::ReadyState() { return THostedWB::ReadyState(); }
 std::string TMyWebBrowser::LocationURL() { return THostedWB::LocationURL(); }
 

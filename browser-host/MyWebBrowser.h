@@ -14,7 +14,7 @@ public:
     velfw::TWinControl& Control() override { return *this; }
     // Showing the pane's window also sets the control's own Visible property.
     void SetVisible(bool visible) override;
-    void Navigate(const std::string& url) override;
+    void Navigate(const std::wstring& url) override;
     long ReadyState() override;
     std::string LocationURL() override;
     std::unique_ptr<IPaneBody> Body() override;

@@ -34,8 +34,10 @@ public:
 
     int Index = 0;  // pane 1 to 3 that owns the browser
 
-    // Each raises velfw::Exception when the browser refuses.
-    virtual void Navigate(const std::string& url) = 0;
+    // Each raises velfw::Exception when the browser refuses. The address is
+    // wide text, as the control takes it: any script, spelled as the page
+    // list holds it.
+    virtual void Navigate(const std::wstring& url) = 0;
     virtual long ReadyState() = 0;
     virtual std::string LocationURL() = 0;
     // The current document's body, fetched anew. Raises when there is no

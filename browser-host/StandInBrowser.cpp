@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "SysUtils.h"
+#include "WideText.h"
+
 namespace browser {
 
 namespace {
@@ -151,7 +154,8 @@ void TStandInBrowser::CreateParams(velfw::TCreateParams& params) {
 void TStandInBrowser::Paint(velfw::TCanvas& canvas) {
     RECT r{0, 0, ClientWidth(), ClientHeight()};
     canvas.FillRect(r, velfw::clWhite);
-    canvas.TextOut(8, 8, location_.empty() ? std::string("(no address)") : location_, velfw::clBlack);
+    canvas.TextOut(8, 8, location_.empty() ? std::string("(no address)") : velfw::WideToAnsi(location_.c_str()),
+                   velfw::clBlack);
 }
 
 void TStandInBrowser::StopEvents() {
@@ -162,7 +166,9 @@ void TStandInBrowser::StopEvents() {
     framesLeft_ = 0;
 }
 
-void TStandInBrowser::Navigate(const std::string& url) {
+// The log and the script spell addresses in UTF-8, whatever the code page.
+void TStandInBrowser::Navigate(const std::wstring& wideUrl) {
+    const std::string url = velfw::Utf8Bytes(velfw::WideToUtf8(wideUrl));
     Log("navigate " + url);
     TStandInRule rule = StandInScriptInUse().Find(url);
     if (rule.FailNavigate) {
@@ -171,7 +177,7 @@ void TStandInBrowser::Navigate(const std::string& url) {
     }
     StopEvents();
     rule_ = rule;
-    location_ = url;
+    location_ = wideUrl;
     readyState_ = 1;  // loading
     document_ = rule.NoDocument ? nullptr : std::make_shared<Document>(Document{rule});
     Invalidate();
@@ -217,7 +223,7 @@ long TStandInBrowser::ReadyState() {
 
 std::string TStandInBrowser::LocationURL() {
     Log("locationURL");
-    return location_;
+    return velfw::WideToAnsi(location_.c_str());
 }
 
 std::unique_ptr<IPaneBody> TStandInBrowser::Body() {

@@ -54,7 +54,7 @@ public:
 
     int Number() const { return number_; }
     velfw::TWinControl& Control() override { return *this; }
-    void Navigate(const std::string& url) override;
+    void Navigate(const std::wstring& url) override;
     long ReadyState() override;
     std::string LocationURL() override;
     std::unique_ptr<IPaneBody> Body() override;
@@ -76,7 +76,7 @@ private:
     unsigned generation_ = 0;
     TStandInRule rule_;
     std::shared_ptr<Document> document_;
-    std::string location_;
+    std::wstring location_;
     long readyState_ = 0;
     int framesLeft_ = 0;
 };

@@ -183,37 +183,43 @@ void TComponent::EndLoading() {
     Loaded();
 }
 
-int TStringList::Add(const std::string& s) {
+template <typename String, typename List>
+int TStringListOf<String, List>::Add(const String& s) {
     items_.push_back(s);
     Inserted(Count() - 1);
     Changed();
     return Count() - 1;
 }
 
-void TStringList::Delete(int index) {
+template <typename String, typename List>
+void TStringListOf<String, List>::Delete(int index) {
     if (index < 0 || index >= Count()) throw EListError(index);
     items_.erase(items_.begin() + index);
     Deleted(index);
     Changed();
 }
 
-void TStringList::Clear() {
+template <typename String, typename List>
+void TStringListOf<String, List>::Clear() {
     items_.clear();
     Reset();
     Changed();
 }
 
-std::string TStringList::Text() const {
-    std::string out;
+template <typename String, typename List>
+String TStringListOf<String, List>::Text() const {
+    String out;
     for (const auto& s : items_) {
         out += s;
-        out += "\r\n";
+        out += static_cast<typename String::value_type>('\r');
+        out += static_cast<typename String::value_type>('\n');
     }
     return out;
 }
 
-void TStringList::Assign(const TPersistent& source) {
-    if (auto* list = dynamic_cast<const TStringList*>(&source)) {
+template <typename String, typename List>
+void TStringListOf<String, List>::Assign(const TPersistent& source) {
+    if (auto* list = dynamic_cast<const TStringListOf*>(&source)) {
         if (list == this) return;
         items_ = list->items_;
         Reset();
@@ -223,25 +229,31 @@ void TStringList::Assign(const TPersistent& source) {
     TPersistent::Assign(source);
 }
 
-void TStringList::BeginUpdate() {
+template <typename String, typename List>
+void TStringListOf<String, List>::BeginUpdate() {
     if (updateCount_++ == 0) {
         changedInUpdate_ = false;
         SetUpdateState(true);
     }
 }
 
-void TStringList::EndUpdate() {
+template <typename String, typename List>
+void TStringListOf<String, List>::EndUpdate() {
     if (updateCount_ == 0 || --updateCount_ != 0) return;
     SetUpdateState(false);
     if (std::exchange(changedInUpdate_, false)) Changed();
 }
 
-void TStringList::Changed() {
+template <typename String, typename List>
+void TStringListOf<String, List>::Changed() {
     if (updateCount_ != 0) {
         changedInUpdate_ = true;
         return;
     }
-    if (OnChange) OnChange(*this);
+    if (OnChange) OnChange(static_cast<List&>(*this));
 }
+
+template class TStringListOf<std::string, TStringList>;
+template class TStringListOf<std::wstring, TWideStringList>;
 
 }  // namespace velfw

@@ -159,26 +159,28 @@ private:
     unsigned state_ = 0;
 };
 
-// Ordered list of strings, as the page lists and memos use it.
+// Ordered list of strings, as the page lists and memos use it: of ANSI text
+// (TStringList) or of wide text (TWideStringList, the lists of addresses).
 // Between BeginUpdate and EndUpdate (counted, so brackets nest) OnChange
 // waits: an update that changed the list fires it once at its end.
-class TStringList : public TPersistent {
+template <typename String, typename List>
+class TStringListOf : public TPersistent {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
-    const std::string& operator[](int index) const { return items_.at(static_cast<size_t>(index)); }
-    std::string& operator[](int index) { return items_.at(static_cast<size_t>(index)); }
-    int Add(const std::string& s);
+    const String& operator[](int index) const { return items_.at(static_cast<size_t>(index)); }
+    String& operator[](int index) { return items_.at(static_cast<size_t>(index)); }
+    int Add(const String& s);
     void Delete(int index);
     void Clear();
-    std::string Text() const;  // lines joined with CR LF
+    String Text() const;  // lines joined with CR LF
     void Assign(const TPersistent& source) override;
-    const std::vector<std::string>& Items() const { return items_; }
+    const std::vector<String>& Items() const { return items_; }
 
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return updateCount_; }
 
-    std::function<void(TStringList&)> OnChange;
+    std::function<void(List&)> OnChange;
 
 protected:
     // What changed, for a list that mirrors the strings elsewhere (a list
@@ -192,9 +194,14 @@ protected:
 
 private:
     void Changed();
-    std::vector<std::string> items_;
+    std::vector<String> items_;
     int updateCount_ = 0;
     bool changedInUpdate_ = false;
 };
+
+class TStringList : public TStringListOf<std::string, TStringList> {};
+class TWideStringList : public TStringListOf<std::wstring, TWideStringList> {};
+extern template class TStringListOf<std::string, TStringList>;
+extern template class TStringListOf<std::wstring, TWideStringList>;
 
 }  // namespace velfw

@@ -188,6 +188,7 @@ void TListBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.SysClassName = "LISTBOX";
     p.WinClassName = "TVelunorListBox";
+    p.Unicode = true;
     p.Style |= LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
     p.ExStyle |= WS_EX_CLIENTEDGE;
 }
@@ -209,8 +210,8 @@ void TListBox::AddWindowItems() {
     HWND wnd = HandleOrNull();
     // Room for all at once instead of growing item by item.
     ::SendMessageA(wnd, LB_INITSTORAGE, static_cast<WPARAM>(items_.Count()), 0);
-    for (const std::string& item : items_.Items())
-        ::SendMessageA(wnd, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+    for (const std::wstring& item : items_.Items())
+        ::SendMessageW(wnd, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
 }
 
 void TListBoxStrings::Inserted(int index) { box_.ItemInserted(index); }
@@ -220,7 +221,7 @@ void TListBoxStrings::SetUpdateState(bool updating) { box_.UpdateStateChanged(up
 
 void TListBox::ItemInserted(int index) {
     if (HWND wnd = HandleOrNull())
-        ::SendMessageA(wnd, LB_INSERTSTRING, static_cast<WPARAM>(index),
+        ::SendMessageW(wnd, LB_INSERTSTRING, static_cast<WPARAM>(index),
                        reinterpret_cast<LPARAM>(items_[index].c_str()));
     SelectionCleared();
 }

@@ -98,7 +98,7 @@ class TListBox;
 // strings that moved only (inserted or deleted by index, the whole list
 // only when it is replaced), with the window's redraw off while an update
 // runs.
-class TListBoxStrings : public TStringList {
+class TListBoxStrings : public TWideStringList {
 public:
     explicit TListBoxStrings(TListBox& box) : box_(box) {}
 
@@ -113,14 +113,15 @@ private:
 };
 
 // A list of lines with extended selection (click, Shift and Ctrl pick
-// several), in the order they were added. Items are kept by the control, so
+// several), in the order they were added. A Unicode window with wide items:
+// it lists addresses, which the ANSI code page may not spell. Items are kept by the control, so
 // they can be set before the window exists; changing them clears the
 // selection (once, at the end of an update), and keeps the top index as far
 // as the list still reaches it.
 class TListBox : public TWinControl {
 public:
     explicit TListBox(TComponent* owner);
-    TStringList& Items() { return items_; }
+    TWideStringList& Items() { return items_; }
     int Count() const { return items_.Count(); }
 
     bool Selected(int index) const;

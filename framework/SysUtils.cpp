@@ -6,29 +6,42 @@ namespace velfw {
 
 namespace {
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool IsBlank(wchar_t c) { return static_cast<uint32_t>(c) <= 32; }
+template <typename Char>
+Char Upper(Char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<Char>(c - 32) : c;
+}
 bool IsPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
-}  // namespace
 
-std::string TrimLeft(const std::string& s) {
+template <typename String>
+String TrimmedLeft(const String& s) {
     size_t i = 0;
     while (i < s.size() && IsBlank(s[i])) ++i;
     return s.substr(i);
 }
 
-std::string TrimRight(const std::string& s) {
+template <typename String>
+String TrimmedRight(const String& s) {
     size_t n = s.size();
     while (n > 0 && IsBlank(s[n - 1])) --n;
     return s.substr(0, n);
 }
 
-std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
-
-std::string UpperCase(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) c = Upper(c);
+template <typename String>
+String InUpperCase(const String& s) {
+    String r = s;
+    for (auto& c : r) c = Upper(c);
     return r;
 }
+}  // namespace
+
+std::string TrimLeft(const std::string& s) { return TrimmedLeft(s); }
+std::string TrimRight(const std::string& s) { return TrimmedRight(s); }
+std::string Trim(const std::string& s) { return TrimmedLeft(TrimmedRight(s)); }
+std::string UpperCase(const std::string& s) { return InUpperCase(s); }
+std::wstring Trim(const std::wstring& s) { return TrimmedLeft(TrimmedRight(s)); }
+std::wstring TrimRight(const std::wstring& s) { return TrimmedRight(s); }
+std::wstring UpperCase(const std::wstring& s) { return InUpperCase(s); }
 
 bool SameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

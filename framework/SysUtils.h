@@ -15,6 +15,10 @@ std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);  // ASCII letters only
+// The same for wide text (an address, a file name made from one).
+std::wstring Trim(const std::wstring& s);
+std::wstring TrimRight(const std::wstring& s);
+std::wstring UpperCase(const std::wstring& s);
 bool SameText(const std::string& a, const std::string& b);
 
 std::string IntToStr(long long value);

@@ -53,7 +53,7 @@ TWebBrowser::TWebBrowser(TComponent* owner, TOleClientSite* site)
     if (FAILED(hr)) RaiseOleError("The control offers no IWebBrowser2", hr);
 }
 
-void TWebBrowser::Navigate(const std::string& url) {
+void TWebBrowser::Navigate(const std::wstring& url) {
     OleString address(url);
     VARIANT empty;
     ::VariantInit(&empty);

@@ -32,8 +32,9 @@ public:
     // without one a plain site is made.
     explicit TWebBrowser(TComponent* owner, TOleClientSite* site = nullptr);
 
-    // Navigate with the four optional arguments empty.
-    void Navigate(const std::string& url);
+    // Navigate with the four optional arguments empty; the address in wide
+    // text, as the control takes it.
+    void Navigate(const std::wstring& url);
     void Navigate2(VARIANT& url, VARIANT& flags, VARIANT& targetFrame, VARIANT& postData, VARIANT& headers);
     // The control's automation object (Application); raises when it has none.
     ComPtr<IDispatch> Application();

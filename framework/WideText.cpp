@@ -56,13 +56,12 @@ wchar_t WideCharOf(char ansi) {
     return wide.size() == 1 ? wide[0] : L'\0';
 }
 
-std::u8string WideToUtf8(const std::wstring& text) { return BytesAsUtf8(FromWide(CP_UTF8, text.data(), text.size())); }
-
-std::wstring Utf8ToWide(const std::u8string& text) { return ToWide(CP_UTF8, Utf8Bytes(text)); }
-
 std::u8string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
 
-OleString::OleString(const std::string& text) : text_(::SysAllocString(AnsiToWide(text).c_str())) {}
+OleString::OleString(const std::string& text) : OleString(AnsiToWide(text)) {}
+
+OleString::OleString(const std::wstring& text)
+    : text_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
 
 OleString& OleString::operator=(OleString&& other) noexcept {
     if (this != &other) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "UnicodeText.h"
+
 namespace velfw {
 
 // A NUL-terminated wide string (a BSTR, say); empty for none.
@@ -25,9 +27,8 @@ wchar_t WideCharOf(char ansi);
 
 // UTF-8 spells every name the file system can hold, where the ANSI code page
 // does not (a file named in Japanese on a Western system). It is kept in
-// std::u8string, so that it cannot be taken for ANSI text without a conversion.
-std::u8string WideToUtf8(const std::wstring& text);
-std::wstring Utf8ToWide(const std::u8string& text);
+// std::u8string, so that it cannot be taken for ANSI text without a
+// conversion (WideToUtf8 and Utf8ToWide are in UnicodeText.h).
 std::u8string AnsiToUtf8(const std::string& text);
 
 // A BSTR freed when it goes; Release hands it to whoever frees it then (a
@@ -36,6 +37,7 @@ class OleString {
 public:
     OleString() = default;
     explicit OleString(const std::string& text);
+    explicit OleString(const std::wstring& text);
     OleString(const OleString&) = delete;
     OleString& operator=(const OleString&) = delete;
     OleString(OleString&& other) noexcept : text_(other.Release()) {}

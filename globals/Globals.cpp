@@ -25,7 +25,7 @@ std::unique_ptr<kv::TKvRegistryStore> SettingsStore;
 bool StartupFailed = false;
 TDisplaySettings DisplaySettings;
 bool InitPending = false;
-std::array<velfw::TStringList, 4> PageLists;
+std::array<PageList, 4> PageLists;
 double SaverStartTime = 0;
 bool ReadsRadonW = true;
 SpecialFolderFunction GetSpecialFolder = ShellSpecialFolder;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "DisplaySettings.h"
@@ -33,8 +34,11 @@ extern bool StartupFailed;
 extern TDisplaySettings DisplaySettings;
 // The form's one-time set-up at its first activation is still due.
 extern bool InitPending;
+// A page list: addresses in wide text, as a shortcut may hold one the ANSI
+// code page cannot spell.
+using PageList = std::vector<std::wstring>;
 // The pages of the saver's panes 1 to 3, filled by LoadWindowPages.
-extern std::array<velfw::TStringList, 4> PageLists;
+extern std::array<PageList, 4> PageLists;
 // When the saver's form was created; the statistics page shows it.
 extern double SaverStartTime;
 
@@ -57,13 +61,20 @@ struct FileVersion {
 std::string GetVersionText(FileVersion* version = nullptr);
 std::string GetVersionTextOf(const std::string& file, FileVersion* version = nullptr);
 
-// Page lists and Internet Shortcut files.
-bool ReadShortcutUrl(const std::string& fileName, std::string& url);
-// The same for a file named by its wide spelling (a name read from the disk).
-bool ReadShortcutUrl(const std::wstring& fileName, std::string& url);
-bool WriteShortcutUrl(const std::string& fileName, const std::string& url);
-bool SaveLastSeenShortcut(const std::string& url);
-bool LoadPageList(velfw::TStringList& list, const std::string& folder);
+// Page lists and Internet Shortcut files. An address is read as the system
+// reads a shortcut: from its UTF-7 section when it has one, from a UTF-16 or
+// UTF-8 file by the file's mark, otherwise in the code page.
+bool ReadShortcutUrl(const std::string& fileName, std::wstring& url);
+// The same for a file named by its wide spelling (a name read from the disk);
+// `digest` gets what the whole file held (ContentDigest).
+bool ReadShortcutUrl(const std::wstring& fileName, std::wstring& url, uint64_t* digest = nullptr);
+// An address the code page cannot spell is written as the system writes it:
+// in the code page and again in UTF-7.
+bool WriteShortcutUrl(const std::string& fileName, const std::wstring& url);
+bool SaveLastSeenShortcut(const std::wstring& url);
+// The bytes of a new shortcut file holding `url`, as the system makes one.
+std::string NewShortcutBytes(const std::wstring& url);
+bool LoadPageList(PageList& list, const std::string& folder);
 bool LoadWindowPages(int n);
 
 // The statistics page.

@@ -10,6 +10,8 @@ namespace globals {
 // The section and key of an Internet Shortcut that hold its address.
 inline constexpr const char* ShortcutSection = "InternetShortcut";
 inline constexpr const char* ShortcutKey = "url";
+// Where the system writes, in UTF-7, an address the code page cannot spell.
+inline constexpr const char* ShortcutWideSection = "InternetShortcut.W";
 
 // The folder argument trimmed of blanks and control characters and ended with
 // a backslash; none when nothing is left (an empty name would list the root

@@ -18,8 +18,10 @@ namespace globals {
 namespace {
 
 // A shortcut is a few dozen bytes; a larger file in a page folder is no
-// shortcut the system wrote, and only its start is looked at.
-constexpr DWORD kMostShortcutBytes = 1u << 20;
+// shortcut the system wrote, and only its start is looked at (its digest
+// still covers all of it).
+constexpr size_t kMostShortcutBytes = 1u << 20;
+constexpr DWORD kReadPiece = 64 * 1024;
 
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -36,23 +38,41 @@ std::wstring ProfileText(const std::string& bytes) {
     return velfw::AnsiToWide(text);
 }
 
+// The start of an open file (up to kMostShortcutBytes) and the digest of all
+// of it; false when a read fails.
+bool ReadStart(HANDLE file, std::string& start, uint64_t& digest) {
+    start.clear();
+    digest = kEmptyDigest;
+    std::string piece(kReadPiece, '\0');
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file, piece.data(), kReadPiece, &read, nullptr)) return false;
+        if (read == 0) return true;
+        const std::string_view got(piece.data(), read);
+        digest = ContentDigest(got, digest);
+        if (start.size() < kMostShortcutBytes) start += got.substr(0, kMostShortcutBytes - start.size());
+    }
+}
+
 }  // namespace
 
 // The file is opened and read here, not through the profile functions: they
 // give their default alike for a file that holds no address and for one they
-// could not open (another program holding it, say), and they cannot reach a
-// path past the system's old limit.
-bool ReadShortcutUrl(const std::wstring& fileName, std::string& url) {
+// could not open (another program holding it, say), they cannot reach a path
+// past the system's old limit, and they read no UTF-7 section.
+bool ReadShortcutUrl(const std::wstring& fileName, std::wstring& url, uint64_t* digest) {
     try {
         const std::wstring path = velfw::ExtendedLengthPath(fileName);
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (!IsMissing(::GetLastError())) return false;
             url.clear();
+            if (digest) *digest = kEmptyDigest;
             return true;
         }
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
             url.clear();
+            if (digest) *digest = kEmptyDigest;
             return true;
         }
         velfw::UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
@@ -61,18 +81,14 @@ bool ReadShortcutUrl(const std::wstring& fileName, std::string& url) {
         if (!file) {
             if (!IsMissing(::GetLastError())) return false;
             url.clear();  // gone since it was looked at
+            if (digest) *digest = kEmptyDigest;
             return true;
         }
-        LARGE_INTEGER size = {};
-        if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
-        std::string bytes(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, kMostShortcutBytes)), '\0');
-        DWORD read = 0;
-        if (!bytes.empty() && !::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-            return false;
-        bytes.resize(read);
-        const std::optional<std::wstring> value =
-            ProfileValue(ProfileText(bytes), velfw::AnsiToWide(ShortcutSection), velfw::AnsiToWide(ShortcutKey));
-        url = value ? velfw::WideToAnsi(value->data(), value->size()) : std::string();
+        std::string bytes;
+        uint64_t read = kEmptyDigest;
+        if (!ReadStart(file.get(), bytes, read)) return false;
+        url = ShortcutAddress(ProfileText(bytes)).value_or(std::wstring());
+        if (digest) *digest = read;
         return true;
     } catch (...) {
         // Out of memory for the file: the read failed, the caller leaves the page out.
@@ -80,18 +96,35 @@ bool ReadShortcutUrl(const std::wstring& fileName, std::string& url) {
     }
 }
 
-bool ReadShortcutUrl(const std::string& fileName, std::string& url) {
+bool ReadShortcutUrl(const std::string& fileName, std::wstring& url) {
     return ReadShortcutUrl(velfw::AnsiToWide(fileName), url);
 }
 
-bool WriteShortcutUrl(const std::string& fileName, const std::string& url) {
-    return ::WritePrivateProfileStringA(ShortcutSection, ShortcutKey, url.c_str(), fileName.c_str()) != FALSE;
+std::string NewShortcutBytes(const std::wstring& url) {
+    const std::string ansi = velfw::WideToAnsi(url.data(), url.size());
+    if (velfw::AnsiCanSpell(url)) return ShortcutFileText(ansi, std::nullopt);
+    return ShortcutFileText(ansi, Utf7Encoded(url));
 }
 
-bool SaveLastSeenShortcut(const std::string& url) { return WriteShortcutUrl(LastSeenShortcutPath(DesktopDir), url); }
+bool WriteShortcutUrl(const std::string& fileName, const std::wstring& url) {
+    const std::string ansi = ProfileValueText(velfw::WideToAnsi(url.data(), url.size()));
+    if (!::WritePrivateProfileStringA(ShortcutSection, ShortcutKey, ansi.c_str(), fileName.c_str())) return false;
+    if (!velfw::AnsiCanSpell(url))
+        return ::WritePrivateProfileStringA(ShortcutWideSection, ShortcutKey, Utf7Encoded(url).c_str(),
+                                            fileName.c_str()) != FALSE;
+    // An address the code page spells needs no UTF-7 section, and one left
+    // from an earlier address would be read in its place.
+    std::wstring read;
+    uint64_t digest = 0;
+    if (!ReadShortcutUrl(velfw::AnsiToWide(fileName), read, &digest)) return false;
+    if (read == url) return true;
+    return ::WritePrivateProfileStringA(ShortcutWideSection, ShortcutKey, nullptr, fileName.c_str()) != FALSE;
+}
 
-bool LoadPageList(velfw::TStringList& list, const std::string& folder) {
-    list.Clear();
+bool SaveLastSeenShortcut(const std::wstring& url) { return WriteShortcutUrl(LastSeenShortcutPath(DesktopDir), url); }
+
+bool LoadPageList(PageList& list, const std::string& folder) {
+    list.clear();
     const std::optional<std::string> dir = PageListFolder(folder);
     if (!dir || !DirectoryExists(*dir)) return false;
     // Listed and read by their wide names: a page named in a script the ANSI
@@ -104,9 +137,9 @@ bool LoadPageList(velfw::TStringList& list, const std::string& folder) {
     do {
         const std::wstring name = entry.cFileName;
         if (!IsPageEntry(velfw::WideToUtf8(name))) continue;
-        std::string url;
+        std::wstring url;
         if (ReadShortcutUrl(wideDir + name, url)) {
-            list.Add(url);
+            list.push_back(url);
             result = true;
         }
     } while (::FindNextFileW(find.get(), &entry));

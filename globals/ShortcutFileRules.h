@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,31 @@ std::wstring Utf16Units(std::string_view bytes, bool bigEndian);
 // value in one pair of matching quotes loses them. None when the section or
 // the key is not there, or the key's first line has no "=".
 std::optional<std::wstring> ProfileValue(std::wstring_view text, std::wstring_view section, std::wstring_view key);
+
+// The address of a shortcut's text, as the system reads it: the system writes
+// an address the ANSI code page cannot spell once in that code page (with "?"
+// for what it lacks) and once in UTF-7 in the section "InternetShortcut.W",
+// which then counts. None when the text holds no address.
+std::optional<std::wstring> ShortcutAddress(std::wstring_view text);
+
+// UTF-7 (seven-bit text, other characters in "+...-" runs of base 64), as
+// the system writes it; none when the text is no UTF-7 (a run whose bits do
+// not end on a character).
+std::optional<std::wstring> Utf7Decoded(std::wstring_view text);
+std::string Utf7Encoded(std::wstring_view text);
+
+// A value as a profile line holds it, so that it reads back as it is: one in
+// quotes would lose them, so it gets a pair more.
+std::string ProfileValueText(const std::string& value);
+
+// The bytes of a shortcut the system makes from nothing: the section and the
+// address, in two lines ended by CR LF; with the address in UTF-7 in a
+// section of its own after them, when the code page cannot spell it.
+std::string ShortcutFileText(const std::string& ansiAddress, const std::optional<std::string>& utf7Address);
+
+// What a file held, to tell whether it is still the same (64-bit FNV-1a of
+// its bytes); a file read in pieces chains them through `digest`.
+inline constexpr uint64_t kEmptyDigest = 0xcbf29ce484222325ull;
+uint64_t ContentDigest(std::string_view bytes, uint64_t digest = kEmptyDigest);
 
 }  // namespace globals

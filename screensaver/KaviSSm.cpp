@@ -82,7 +82,7 @@ TForm1::TForm1(velfw::TComponent* owner) : velfw::TForm(owner) {
     EndLoading();
 
     host_ = MakePaneHost();
-    rotation_ = std::make_unique<PaneRotation>(*host_, globals::DisplaySettings, StartTicks, globals::BaseDir);
+    rotation_ = std::make_unique<PaneRotation>(*host_, globals::DisplaySettings, StartTicks);
     if (velfw::Application) {
         velfw::Application->OnIdle = [this](velfw::TObject*) { FreeRetiredBrowsers(); };
         velfw::Application->OnMessage = [this](MSG& msg, bool& handled) { EndOnInputToChild(msg, handled); };

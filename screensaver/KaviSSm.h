@@ -80,7 +80,7 @@ public:
     void EndOnInputToChild(const MSG& msg, bool& handled);
 
     void ThreadedTimer1Timer(velfw::TObject* sender);
-    void SetNewURL(int pane, const std::string& address);
+    void SetNewURL(int pane, const std::wstring& address);
     bool CreateMyWebBrowser(int pane);
     bool SetupBrowser(int pane);
     void WebBrowserDocumentComplete(browser::IPaneBrowser& sender);

@@ -4,6 +4,8 @@
 #include "KaviSSm.h"
 
 #include "Globals.h"
+#include "SysUtils.h"
+#include "WideText.h"
 
 namespace saver {
 
@@ -43,12 +45,15 @@ public:
     }
     std::string LocationURL(int n) override { return BrowserOf(n).LocationURL(); }
     bool CreateBrowser(int n) override { return form_.CreateMyWebBrowser(n); }
-    void Navigate(int n, const std::string& address) override { BrowserOf(n).Navigate(address); }
-    void SaveLastSeen(const std::string& address) override { globals::SaveLastSeenShortcut(address); }
-    std::string StatsPage() override {
+    void Navigate(int n, const std::wstring& address) override { BrowserOf(n).Navigate(address); }
+    void SaveLastSeen(const std::wstring& address) override { globals::SaveLastSeenShortcut(address); }
+    std::wstring StatsPage() override {
         std::string url;
         globals::WriteStatsPage(url);
-        return url;
+        return velfw::AnsiToWide(url);
+    }
+    std::wstring BlankPage(int which) override {
+        return velfw::AnsiToWide(globals::BaseDir + "blank" + velfw::IntToStr(which) + ".htm");
     }
     void Log(int n, const std::string& line) override { form_.doDebugWindowLog(n, line); }
 
@@ -73,7 +78,7 @@ void TForm1::ThreadedTimer1Timer(velfw::TObject*) {
     for (int n = 1; n <= 3; ++n) rotation_->Tick(n, Panes[n], globals::PageLists[static_cast<size_t>(n)]);
 }
 
-void TForm1::SetNewURL(int n, const std::string& address) { rotation_->SetNewURL(n, Panes[n], address); }
+void TForm1::SetNewURL(int n, const std::wstring& address) { rotation_->SetNewURL(n, Panes[n], address); }
 
 bool TForm1::CreateMyWebBrowser(int n) {
     TPaneState& p = Panes[n];

@@ -102,7 +102,7 @@ void TForm1::SetUp() {
     }
 
     for (int n = 1; n <= 3; ++n) {
-        globals::PageLists[static_cast<size_t>(n)].Clear();
+        globals::PageLists[static_cast<size_t>(n)].clear();
         if (!Panes[n].InUse) continue;
         if (!globals::LoadWindowPages(n))
             throw velfw::Exception("No URLs defined for Screen " + velfw::IntToStr(n) +

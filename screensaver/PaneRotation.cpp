@@ -21,7 +21,7 @@ std::string FailureText() {
 
 }  // namespace
 
-void PaneRotation::Tick(int n, PaneRecord& p, const velfw::TStringList& list) {
+void PaneRotation::Tick(int n, PaneRecord& p, const std::vector<std::wstring>& list) {
     if (!p.InUse || p.PaneBusy) return;
     const velfw::ScopedValue busy(p.PaneBusy, true);
     try {
@@ -77,7 +77,7 @@ void PaneRotation::CheckScroll(int n, PaneRecord& p) {
     }
 }
 
-void PaneRotation::CheckChangeUrl(int n, PaneRecord& p, const velfw::TStringList& list) {
+void PaneRotation::CheckChangeUrl(int n, PaneRecord& p, const std::vector<std::wstring>& list) {
     const uint32_t now = host_.TickCount();
     if (settings_.UseDurations && p.HasBeenBlanked) {
         if (TicksSince(p.urlsTime, now) > static_cast<uint32_t>(settings_.PageMs())) DoHasBeenBlanked(n, p);
@@ -96,7 +96,7 @@ void PaneRotation::CheckChangeUrl(int n, PaneRecord& p, const velfw::TStringList
     if (!shownLongEnough && !givenUp) return;
 
     ++p.urlsIndex;
-    if (p.urlsIndex >= list.Count()) {
+    if (p.urlsIndex >= static_cast<int32_t>(list.size())) {
         p.FinishedOneCycle = true;
         if (settings_.UseDurations) {
             --p.CyclesLeft;
@@ -109,31 +109,31 @@ void PaneRotation::CheckChangeUrl(int n, PaneRecord& p, const velfw::TStringList
         }
         if (n == 1) {
             p.urlsIndex = -1;
-            const std::string address = host_.StatsPage();
+            const std::wstring address = host_.StatsPage();
             if (!address.empty()) SetNewURL(1, p, address);
             return;
         }
         p.urlsIndex = 0;
     }
-    if (p.urlsIndex < 0 || p.urlsIndex >= list.Count()) return;  // an empty list: nothing to show
-    SetNewURL(n, p, list[p.urlsIndex]);
+    if (p.urlsIndex < 0 || p.urlsIndex >= static_cast<int32_t>(list.size())) return;  // an empty list: nothing to show
+    SetNewURL(n, p, list[static_cast<size_t>(p.urlsIndex)]);
 }
 
 void PaneRotation::DoHasBeenBlanked(int n, PaneRecord& p) {
     try {
         if (!p.StatsShown) {
             p.StatsShown = true;
-            const std::string address = host_.StatsPage();
+            const std::wstring address = host_.StatsPage();
             if (!address.empty()) {
                 SetNewURL(n, p, address);
                 return;
             }
         }
         if (p.urlsIndex == 1) {
-            SetNewURL(n, p, baseDir_ + "blank1.htm");
+            SetNewURL(n, p, host_.BlankPage(1));
             p.urlsIndex = 2;
         } else {
-            SetNewURL(n, p, baseDir_ + "blank2.htm");
+            SetNewURL(n, p, host_.BlankPage(2));
             p.urlsIndex = 1;
         }
     } catch (...) {
@@ -142,7 +142,7 @@ void PaneRotation::DoHasBeenBlanked(int n, PaneRecord& p) {
     }
 }
 
-void PaneRotation::SetNewURL(int n, PaneRecord& p, const std::string& address) {
+void PaneRotation::SetNewURL(int n, PaneRecord& p, const std::wstring& address) {
     try {
         if (host_.CreateBrowser(n)) host_.Navigate(n, address);
         if (n == 1) host_.SaveLastSeen(address);

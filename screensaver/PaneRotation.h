@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "Classes.h"
 #include "DisplaySettings.h"
 #include "ReadyState.h"
 
@@ -58,33 +58,35 @@ public:
     // Takes the old browser off the pane and gives it a fresh one; false when
     // none could be made.
     virtual bool CreateBrowser(int pane) = 0;
-    virtual void Navigate(int pane, const std::string& address) = 0;  // raises
-    virtual void SaveLastSeen(const std::string& address) = 0;        // raises
-    virtual std::string StatsPage() = 0;                              // raises
+    // Addresses are wide text: a page list may hold one the ANSI code page
+    // cannot spell, and it goes to the browser in its own spelling.
+    virtual void Navigate(int pane, const std::wstring& address) = 0;  // raises
+    virtual void SaveLastSeen(const std::wstring& address) = 0;        // raises
+    virtual std::wstring StatsPage() = 0;                              // raises
+    // The install folder's blank page 1 ("blank1.htm") or 2 ("blank2.htm").
+    virtual std::wstring BlankPage(int which) = 0;
     virtual void Log(int pane, const std::string& line) = 0;
 };
 
 class PaneRotation {
 public:
-    // Reads the settings, the saver's start tick and the install folder (with
-    // the blank pages, ending with a backslash) where their owner keeps them.
-    PaneRotation(IPaneHost& host, const globals::TDisplaySettings& settings, const uint32_t& startTicks,
-                 const std::string& baseDir)
-        : host_(host), settings_(settings), startTicks_(startTicks), baseDir_(baseDir) {}
+    // Reads the settings and the saver's start tick where their owner keeps them.
+    PaneRotation(IPaneHost& host, const globals::TDisplaySettings& settings, const uint32_t& startTicks)
+        : host_(host), settings_(settings), startTicks_(startTicks) {}
 
     // A tick for one pane: its scroll check, then its page check, each on its
     // own (a failure of one never stops the other or the slideshow). A pane
     // not in use or still inside its previous tick is left alone.
-    void Tick(int pane, PaneRecord& p, const velfw::TStringList& list);
+    void Tick(int pane, PaneRecord& p, const std::vector<std::wstring>& list);
 
     // One scroll step when it is due.
     void CheckScroll(int pane, PaneRecord& p);
     // Moves the pane on when its page time is over.
-    void CheckChangeUrl(int pane, PaneRecord& p, const velfw::TStringList& list);
+    void CheckChangeUrl(int pane, PaneRecord& p, const std::vector<std::wstring>& list);
     // The next page of a blanked pane: the statistics page once, then the two blank pages in turn.
     void DoHasBeenBlanked(int pane, PaneRecord& p);
     // Shows the address in a fresh browser.
-    void SetNewURL(int pane, PaneRecord& p, const std::string& address);
+    void SetNewURL(int pane, PaneRecord& p, const std::wstring& address);
     // Bookkeeping when the pane's document (or one of its frames) completes.
     void SetupBrowser(int pane, PaneRecord& p);
 
@@ -95,7 +97,6 @@ private:
     IPaneHost& host_;
     const globals::TDisplaySettings& settings_;
     const uint32_t& startTicks_;
-    const std::string& baseDir_;
 };
 
 }  // namespace saver

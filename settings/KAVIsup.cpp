@@ -224,7 +224,7 @@ void TForm1::MakeListPage(int window) {
     lower->SetCaption("");
     Text(this, lower, 8, 4, "Add this page to this window's active Page List");
     Text(this, lower, 8, 28, "Enter a page location to the left and");
-    edAdd[i] = Place<TEdit>(this, lower, "edAdd" + n, 240, 24, 361, 21, kNewAddressText);
+    edAdd[i] = Place<TEdit>(this, lower, "edAdd" + n, 240, 24, 361, 21, velfw::WideToAnsi(kNewAddressText));
     edAdd[i]->TabStop = true;
     // Its caption has no line-break markers: the multi-line style wraps it.
     bAddOne[i] = Button<TMultiLineBitBtn>(this, lower, "bAddOne" + n, 606, 12, 220, 38,
@@ -318,13 +318,14 @@ void TForm1::FormActivate(TObject*) {
     if (!globals::DataDir.empty()) loaded = LoadPageLists(globals::DataDir);
     for (size_t i = 0; i < lbWTo.size(); ++i) {
         WriteListBox(*lbWTo[i], PageListBox{loaded[i].Pages, {}, std::nullopt});
+        loadedLists_[i] = std::move(loaded[i].Pages);
         readPages_[i] = std::move(loaded[i].Read);
     }
     // The candidates of every window are the recommended pages its list lacks.
-    TStringList recommended;
+    globals::PageList recommended;
     globals::LoadPageList(recommended, globals::DataDir + "Recommended");
     for (size_t i = 0; i < lbWTo.size(); ++i) {
-        std::vector<std::string> candidates = recommended.Items();
+        std::vector<std::wstring> candidates = recommended;
         RemoveListed(lbWTo[i]->Items().Items(), candidates);
         WriteListBox(*lbWFrom[i], PageListBox{std::move(candidates), {}, std::nullopt});
     }
@@ -422,7 +423,7 @@ void ShowSelection(TListBox& box, const PageListBox& state, int top, size_t fres
 
 void WriteListBox(TListBox& box, const PageListBox& state) {
     {
-        TStringList& items = box.Items();
+        TWideStringList& items = box.Items();
         const velfw::UpdateBracket update(items);
         items.Clear();
         for (const auto& item : state.Items) items.Add(item);
@@ -433,7 +434,7 @@ void WriteListBox(TListBox& box, const PageListBox& state) {
 void ShowListEdit(TListBox& box, const PageListBox& after, const std::vector<size_t>& deleted, size_t appended) {
     const int top = box.TopIndex();
     {
-        TStringList& items = box.Items();
+        TWideStringList& items = box.Items();
         const velfw::UpdateBracket update(items);
         for (size_t index : deleted) items.Delete(static_cast<int>(index));
         for (size_t i = after.Items.size() - std::min(appended, after.Items.size()); i < after.Items.size(); ++i)
@@ -453,18 +454,14 @@ int SenderDigit(TObject* sender, size_t position) {
 void TForm1::bAddOneClick(TObject* sender) {
     const size_t i = static_cast<size_t>(SenderDigit(sender) - 1);
     if (i >= lbWTo.size()) return;
-    if (!AnsiCanSpell(edAdd[i]->WideText())) {
-        // Refused, the typed text kept for the user to mend.
-        ShowMessage(UnspellableAddressMessage(static_cast<int>(i) + 1));
-        edAdd[i]->SetFocus();
-        return;
-    }
-    std::string text = edAdd[i]->GetText();
+    // Taken as the user typed it, in any script: the lists and their files
+    // hold every address in its own spelling.
+    std::wstring text = edAdd[i]->WideText();
     PageListBox active = ReadListBox(*lbWTo[i]);
     const size_t before = active.Items.size();
     AddOne(text, active);
     if (active.Items.size() != before) ShowListEdit(*lbWTo[i], active, {}, active.Items.size() - before);
-    edAdd[i]->SetText(text);
+    edAdd[i]->SetText(velfw::WideToAnsi(text.c_str()));
 }
 
 void TForm1::bAddClick(TObject* sender) { MovePages(sender, true); }
@@ -505,8 +502,10 @@ void TForm1::bSaveClick(TObject*) {
     request.Lists = ActiveListItems();
     request.DataDir = velfw::AnsiToUtf8(globals::DataDir);
     request.Read = readPages_;
+    request.Loaded = loadedLists_;
     const SaveOutcome outcome = SaveSettingsAndPageLists(request, settings);
     readPages_ = outcome.Read;
+    loadedLists_ = outcome.Loaded;
     if (outcome.Refusal) {
         ShowMessage(outcome.Refusal->Message);
         PageControl1->SetActivePage(Page(outcome.Refusal->Page));
@@ -514,6 +513,7 @@ void TForm1::bSaveClick(TObject*) {
     }
     globals::DisplaySettings = settings;
     for (const auto& message : outcome.Messages) ShowMessage(message);
+    for (const auto& note : outcome.Notes) ShowMessage(note);
     if (outcome.EndProgram) Application->Terminate();
 }
 

@@ -111,6 +111,9 @@ private:
 
     // The files each window's pages were read from: a save removes no other.
     ReadWindows readPages_;
+    // Each window's list as its folder gave it (or as last saved): a list
+    // still the same is not saved again.
+    ActiveLists loadedLists_;
 };
 
 // The list box as the editing rules see it, and back: WriteListBox fills it

@@ -7,11 +7,11 @@
 
 namespace settings {
 
-std::string CleanTypedAddress(const std::string& typed) {
-    std::string clean;
+std::wstring CleanTypedAddress(const std::wstring& typed) {
+    std::wstring clean;
     clean.reserve(typed.size());
-    for (char c : typed)
-        if (static_cast<unsigned char>(c) >= 32) clean += c;
+    for (wchar_t c : typed)
+        if (static_cast<uint32_t>(c) >= 32) clean += c;
     return clean;
 }
 
@@ -26,12 +26,7 @@ void MakeLastCurrent(PageListBox& box) {
 
 }  // namespace
 
-std::string UnspellableAddressMessage(int window) {
-    return "Unable to add this page to your Page List for Window " + velfw::IntToStr(window) +
-           ". Its location has characters that a Page List cannot hold; please change them.";
-}
-
-void AddOne(std::string& editText, PageListBox& active) {
+void AddOne(std::wstring& editText, PageListBox& active) {
     if (!velfw::Trim(editText).empty()) {
         active.Items.push_back(CleanTypedAddress(editText));
         MakeLastCurrent(active);
@@ -66,9 +61,9 @@ std::vector<size_t> MoveSelected(PageListBox& from, PageListBox& to, bool makeCu
     return moved;
 }
 
-void RemoveListed(const std::vector<std::string>& active, std::vector<std::string>& candidates) {
-    const std::unordered_set<std::string> listed(active.begin(), active.end());
-    std::erase_if(candidates, [&listed](const std::string& page) { return listed.count(page) != 0; });
+void RemoveListed(const std::vector<std::wstring>& active, std::vector<std::wstring>& candidates) {
+    const std::unordered_set<std::wstring> listed(active.begin(), active.end());
+    std::erase_if(candidates, [&listed](const std::wstring& page) { return listed.count(page) != 0; });
 }
 
 }  // namespace settings

@@ -9,12 +9,12 @@
 
 namespace settings {
 
-inline constexpr const char* kNewAddressText = "http://";
+inline constexpr const wchar_t* kNewAddressText = L"http://";
 
-// A multiple-selection list box: its items, which are selected, and the
-// current item (always a selected one).
+// A multiple-selection list box: its items (addresses, in wide text), which
+// are selected, and the current item (always a selected one).
 struct PageListBox {
-    std::vector<std::string> Items;
+    std::vector<std::wstring> Items;
     std::vector<bool> Selected;  // as long as Items, or shorter (the rest unselected)
     std::optional<size_t> ItemIndex;
 };
@@ -22,18 +22,15 @@ struct PageListBox {
 // The typed address as it goes into a list: as typed, blanks included, but
 // without control characters. A pasted line break or tab is no part of an
 // address (browsers drop them as well), and in a shortcut file it would
-// break the line the address is stored on.
-std::string CleanTypedAddress(const std::string& typed);
-
-// The add-one button's refusal of an address that the ANSI code page, in
-// which the lists and their shortcut files keep addresses, cannot spell:
-// listed, it would be saved with "?" in place of those characters.
-std::string UnspellableAddressMessage(int window);
+// break the line the address is stored on. (An address read from a file is
+// kept as it was read.)
+std::wstring CleanTypedAddress(const std::wstring& typed);
 
 // The add-one button: a typed address that is more than blanks joins the
 // active list as its current item (duplicates and "http://" itself
-// included); the edit box always goes back to "http://".
-void AddOne(std::string& editText, PageListBox& active);
+// included), in whatever script it is written; the edit box always goes
+// back to "http://".
+void AddOne(std::wstring& editText, PageListBox& active);
 
 // The add and remove buttons: the selected entries of `from`, last first, are
 // appended to `to` and deleted from `from`. Several entries thus arrive in
@@ -53,6 +50,6 @@ inline std::vector<size_t> RemoveSelected(PageListBox& active, PageListBox& cand
 
 // Deletes from the candidates every entry equal to one of the active list
 // (whole text, letter case counts).
-void RemoveListed(const std::vector<std::string>& active, std::vector<std::string>& candidates);
+void RemoveListed(const std::vector<std::wstring>& active, std::vector<std::wstring>& candidates);
 
 }  // namespace settings

@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "PageListRules.h"
+#include "ShortcutFileRules.h"
 #include "SysUtils.h"
 #include "WideText.h"
 #include "WinHandles.h"
@@ -22,10 +23,7 @@ bool WriteAllBytes(HANDLE file, const char* data, DWORD size) {
 
 FileWriteFunction WriteFileData = WriteAllBytes;
 SaveStepFunction BeforeSaveStep;
-
-std::string ShortcutFileText(const std::string& url) {
-    return std::string("[") + globals::ShortcutSection + "]\r\n" + globals::ShortcutKey + "=" + url + "\r\n";
-}
+FindNextFunction FindNextEntry = ::FindNextFileW;
 
 EntryKind EntryKindOf(DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
@@ -37,8 +35,6 @@ EntryKind EntryKindOf(DWORD attributes) {
 namespace {
 
 std::wstring Wide(const std::u8string& path) { return velfw::ExtendedLengthPath(velfw::Utf8ToWide(path)); }
-
-uint64_t Joined(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
 
 void Step(const std::u8string& what) {
     if (BeforeSaveStep) BeforeSaveStep(what);
@@ -70,11 +66,8 @@ bool TFilePageListFiles::ListEntries(const std::u8string& folder, std::vector<Fo
     do {
         const std::u8string name = velfw::WideToUtf8(found.cFileName);
         if (!globals::IsPageEntry(name)) continue;
-        entries.push_back({name,
-                           EntryKindOf(found.dwFileAttributes),
-                           {Joined(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
-                            Joined(found.nFileSizeHigh, found.nFileSizeLow)}});
-    } while (::FindNextFileW(find.get(), &found));
+        entries.push_back({name, EntryKindOf(found.dwFileAttributes)});
+    } while (FindNextEntry(find.get(), &found));
     // A listing cut short by an error would leave files behind unseen.
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
@@ -89,8 +82,9 @@ bool TFilePageListFiles::MoveEntry(const std::u8string& from, const std::u8strin
     return ::MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != FALSE;
 }
 
-bool TFilePageListFiles::WriteNewShortcut(const std::u8string& path, const std::string& url) {
-    const std::string text = ShortcutFileText(url);
+bool TFilePageListFiles::WriteNewShortcut(const std::u8string& path, const std::wstring& url, uint64_t& digest) {
+    const std::string text = globals::NewShortcutBytes(url);
+    digest = globals::ContentDigest(text);
     if (text.size() > MAXDWORD) return false;
     bool written = false;
     {
@@ -123,27 +117,9 @@ bool TFilePageListFiles::FlushFiles(const std::u8string& folder, const std::vect
     return true;
 }
 
-bool TFilePageListFiles::HoldsShortcut(const std::u8string& path, const std::string& url) {
-    const std::string text = ShortcutFileText(url);
-    velfw::UniqueFileHandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size = {};
-    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart != static_cast<LONGLONG>(text.size()))
-        return false;
-    // One byte more than the text: a file that grew since its size was read
-    // does not compare equal.
-    std::string bytes(text.size() + 1, '\0');
-    DWORD read = 0;
-    if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return false;
-    return read == text.size() && bytes.compare(0, read, text) == 0;
+bool TFilePageListFiles::ReadShortcut(const std::u8string& path, std::wstring& url, uint64_t& digest) {
+    return globals::ReadShortcutUrl(Wide(path), url, &digest);
 }
-
-bool TFilePageListFiles::ReadShortcut(const std::u8string& path, std::string& url) {
-    return globals::ReadShortcutUrl(Wide(path), url);
-}
-
-std::u8string TFilePageListFiles::PathSpelling(const std::string& ansiText) { return velfw::AnsiToUtf8(ansiText); }
 
 // The file system compares names by the upper case of each character, as the
 // invariant locale makes it, not by ASCII letters alone: "ä" and "Ä" name

@@ -27,8 +27,10 @@ bool WriteAllBytes(HANDLE file, const char* data, DWORD size);
 using SaveStepFunction = std::function<void(const std::u8string& step)>;
 extern SaveStepFunction BeforeSaveStep;
 
-// The bytes of a new Internet Shortcut holding `url`.
-std::string ShortcutFileText(const std::string& url);
+// The next entry of a listing (FindNextFileW). Replaceable so that tests can
+// make a listing fail part way.
+using FindNextFunction = std::function<BOOL(HANDLE find, WIN32_FIND_DATAW* found)>;
+extern FindNextFunction FindNextEntry;
 
 class TFilePageListFiles : public IPageListFiles {
 public:
@@ -38,11 +40,9 @@ public:
     bool ListEntries(const std::u8string& folder, std::vector<FolderEntry>& entries) override;
     bool RemoveFile(const std::u8string& path) override;
     bool MoveEntry(const std::u8string& from, const std::u8string& to) override;
-    bool WriteNewShortcut(const std::u8string& path, const std::string& url) override;
+    bool WriteNewShortcut(const std::u8string& path, const std::wstring& url, uint64_t& digest) override;
     bool FlushFiles(const std::u8string& folder, const std::vector<std::u8string>& names) override;
-    bool HoldsShortcut(const std::u8string& path, const std::string& url) override;
-    bool ReadShortcut(const std::u8string& path, std::string& url) override;
-    std::u8string PathSpelling(const std::string& ansiText) override;
+    bool ReadShortcut(const std::u8string& path, std::wstring& url, uint64_t& digest) override;
     std::u8string NameKey(const std::u8string& name) override;
 };
 

@@ -41,6 +41,7 @@ std::u8string Joined(const std::vector<std::u8string>& texts, const char8_t* bet
 namespace {
 
 constexpr const char8_t* kCommitMarkName = u8"committed";
+constexpr const char8_t* kSaveMarkName = u8"velunor-save";
 
 std::u8string BesideFolder(const std::u8string& windowFolder, const char8_t* suffix) {
     return velfw::ExcludeTrailingBackslash(windowFolder) + suffix + u8"\\";
@@ -69,104 +70,121 @@ public:
           mark_(CommitMark(folder_)) {}
 
     bool Recover(std::u8string& failure) {
-        const bool committed = files_.FolderExists(mark_);
-        if (!committed && !files_.FolderExists(staging_) && !files_.FolderExists(aside_)) return true;
+        // A save that ended between making N or O and marking it leaves it
+        // empty: it goes (a folder of the name holding anything stays).
+        for (const std::u8string* beside : {&staging_, &aside_})
+            if (files_.FolderExists(*beside) && !IsSaves(*beside) && IsEmpty(*beside))
+                files_.RemoveEmptyFolder(*beside);
+        const bool staged = IsSaves(staging_), setAside = IsSaves(aside_);
+        if (!staged && !setAside) return true;
         if (!MakeWindowFolder(failure)) return false;
-        return committed ? RollForward(failure) : RollBack(failure);
+        return staged && files_.FolderExists(mark_) ? RollForward(failure) : RollBack(failure);
     }
 
     void Pages(WindowPages& pages) {
         pages = {};
         pages.Folders.push_back(NoBackslash(folder_));
         ReadPages(folder_, true, pages);
-        const std::u8string& beside = files_.FolderExists(mark_) ? staging_ : aside_;
-        if (!files_.FolderExists(beside)) return;
+        for (const std::u8string* beside : {&staging_, &aside_})
+            if (files_.FolderExists(*beside) && !IsSaves(*beside) && !IsEmpty(*beside))
+                pages.NotSaves.push_back(NoBackslash(*beside));
+        const bool committed = IsSaves(staging_) && files_.FolderExists(mark_);
+        const std::u8string& beside = committed ? staging_ : aside_;
+        if (!IsSaves(beside)) return;
         pages.Folders.push_back(NoBackslash(beside));
         ReadPages(beside, false, pages);
     }
 
-    bool Save(const std::vector<std::string>& entries, std::vector<ReadPage>& read, std::u8string& failure) {
+    bool Save(const std::vector<std::wstring>& entries, std::vector<ReadPage>& read, std::u8string& failure,
+              SaveNotes& notes) {
         if (!MakeWindowFolder(failure) || !Recover(failure)) return false;
 
         std::vector<FolderEntry> current;
         if (!files_.ListEntries(folder_, current))
             return Fail(u8"Unable to list folder: " + NoBackslash(folder_), failure);
-        // What the form read and is unchanged may go; everything else stays.
+        // What the form read and still holds the same bytes may go; everything
+        // else stays.
         std::unordered_map<std::u8string, const ReadPage*> readFiles;
         for (const ReadPage& page : read) readFiles.emplace(files_.NameKey(page.Name), &page);
-        std::unordered_map<std::u8string, const ReadPage*> old;  // by name key
-        std::vector<std::u8string> oldNames;
-        std::vector<KeptEntry> kept;
-        for (const FolderEntry& entry : current) {
-            if (entry.Kind == EntryKind::File) {
-                const std::u8string key = files_.NameKey(entry.Name);
-                const auto readFile = readFiles.find(key);
-                if (readFile != readFiles.end() && readFile->second->Stamp == entry.Stamp) {
-                    old.emplace(key, readFile->second);
-                    oldNames.push_back(entry.Name);
-                    continue;
+        std::vector<DiskEntry> onDisk;
+        std::vector<uint64_t> digests(current.size(), 0);
+        std::vector<const ReadPage*> readUnchanged(current.size(), nullptr);
+        std::vector<bool> changed(current.size(), false);
+        for (size_t i = 0; i < current.size(); ++i) {
+            const FolderEntry& entry = current[i];
+            DiskEntry disk{entry.Name, std::nullopt, false, entry.Kind == EntryKind::ReadOnlyFile};
+            std::wstring url;
+            const bool file = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
+            if (file && files_.ReadShortcut(folder_ + entry.Name, url, digests[i])) {
+                if (!url.empty()) disk.Address = url;
+                if (const auto readFile = readFiles.find(files_.NameKey(entry.Name)); readFile != readFiles.end()) {
+                    if (readFile->second->Digest == digests[i]) {
+                        readUnchanged[i] = readFile->second;
+                        disk.Removable = entry.Kind == EntryKind::File;
+                    } else {
+                        changed[i] = true;
+                    }
                 }
             }
-            KeptEntry keptEntry{entry.Name, std::nullopt};
-            std::string url;
-            const bool file = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
-            if (file && files_.ReadShortcut(folder_ + entry.Name, url) && !url.empty()) keptEntry.Url = url;
-            kept.push_back(std::move(keptEntry));
+            onDisk.push_back(std::move(disk));
         }
-        const ShortcutPlan plan =
-            PlanShortcutFiles(entries, ShortcutNameRoom(PathUnits(staging_)), kept,
-                              {[this](const std::string& name) { return files_.PathSpelling(name); },
-                               [this](const std::u8string& name) { return files_.NameKey(name); }});
+        const ShortcutPlan plan = PlanShortcutFiles(entries, ShortcutNameRoom(PathUnits(staging_)), onDisk,
+                                                    [this](const std::u8string& name) { return files_.NameKey(name); });
         if (!plan.Ok()) return Fail(plan.Failure, failure);
 
-        // A page whose file already holds it is in both lists: it neither
-        // leaves W nor is written again.
-        std::unordered_set<std::u8string> unchanged;  // name keys
-        std::vector<const ShortcutFile*> writes;
-        std::vector<std::u8string> written;  // their names
+        // The pages' files that stay, and what would have gone but stays.
         std::vector<ReadPage> saved;
-        for (const ShortcutFile& file : plan.Files) {
-            const std::u8string key = files_.NameKey(file.FileName);
-            const auto oldFile = old.find(key);
-            if (oldFile != old.end() && files_.HoldsShortcut(folder_ + oldFile->second->Name, file.Address)) {
-                unchanged.insert(key);
-                saved.push_back(*oldFile->second);
-            } else {
-                writes.push_back(&file);
-                written.push_back(file.FileName);
-            }
-        }
         std::vector<std::u8string> moved;
-        for (const std::u8string& name : oldNames)
-            if (!unchanged.count(files_.NameKey(name))) moved.push_back(name);
+        for (size_t i = 0; i < onDisk.size(); ++i) {
+            const std::u8string path = folder_ + onDisk[i].Name;
+            if (plan.Kept[i])
+                saved.push_back({onDisk[i].Name, *onDisk[i].Address, digests[i], onDisk[i].AnyName});
+            else if (onDisk[i].Removable)
+                moved.push_back(onDisk[i].Name);
+            else if (changed[i])
+                notes.Changed.push_back(path);
+            else if (readUnchanged[i] && onDisk[i].AnyName)
+                notes.ReadOnly.push_back(path);
+        }
+        std::vector<std::u8string> written;
+        for (const ShortcutFile& file : plan.Files) written.push_back(file.FileName);
         if (written.empty() && moved.empty()) {
             read = std::move(saved);
             return true;
         }
 
         // States 2 and 3: any failure rolls back.
-        if (!files_.MakeFolder(staging_)) return Fail(u8"Unable to create folder: " + NoBackslash(staging_), failure);
-        for (const ShortcutFile* file : writes)
-            if (!files_.WriteNewShortcut(staging_ + file->FileName, file->Address))
-                return Undo(u8"Unable to write to " + staging_ + file->FileName, failure);
+        if (!MakeSaveFolder(staging_, failure)) return Undo(failure, failure);
+        for (const ShortcutFile& file : plan.Files) {
+            uint64_t digest = 0;
+            if (!files_.WriteNewShortcut(staging_ + file.FileName, file.Address, digest))
+                return Undo(u8"Unable to write to " + staging_ + file.FileName, failure);
+            saved.push_back({file.FileName, file.Address, digest, false});
+        }
         // Every new page on the disk before the mark can say the list is
         // saved; one flush of the set after all the writes.
         if (!files_.FlushFiles(staging_, written)) return Undo(u8"Unable to flush " + NoBackslash(staging_), failure);
-        if (!files_.MakeFolder(aside_)) return Undo(u8"Unable to create folder: " + NoBackslash(aside_), failure);
+        if (!MakeSaveFolder(aside_, failure)) return Undo(failure, failure);
         for (const std::u8string& name : moved)
             if (!files_.MoveEntry(folder_ + name, aside_ + name))
                 return Undo(u8"Unable to move " + folder_ + name, failure);
+        // Another program may have written a file between the listing and its
+        // move: what is aside now is checked before it can be deleted.
+        if (!KeepChanged(moved, readFiles, written, notes, failure)) return Undo(failure, failure);
 
         // State 4: the new list wins from here on.
         if (!files_.MakeFolder(mark_)) return Undo(u8"Unable to create folder: " + NoBackslash(mark_), failure);
         for (size_t i = 0; i < written.size(); ++i)
-            if (!files_.MoveEntry(staging_ + written[i], folder_ + written[i]))
-                return UndoCommitted({written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i)},
-                                     u8"Unable to move " + staging_ + written[i], failure);
+            if (!files_.MoveEntry(staging_ + written[i], folder_ + written[i])) {
+                const std::vector<std::u8string> movedIn(written.begin(),
+                                                         written.begin() + static_cast<std::ptrdiff_t>(i));
+                if (!UndoCommitted(movedIn, u8"Unable to move " + staging_ + written[i], failure))
+                    read = std::move(saved);  // the next recovery finishes the new list
+                return false;
+            }
+        read = std::move(saved);
         std::u8string reason;
         if (!Finish(reason)) return Fail(NewListSaved(reason), failure);
-        read = std::move(saved);
-        NoteWritten(writes, read);
         return true;
     }
 
@@ -181,6 +199,47 @@ private:
         return false;
     }
 
+    // A folder beside W that a save made: it holds the save's mark.
+    bool IsSaves(const std::u8string& beside) { return files_.FolderExists(SaveMark(beside)); }
+
+    bool IsEmpty(const std::u8string& folder) {
+        std::vector<FolderEntry> entries;
+        return files_.ListEntries(folder, entries) && entries.empty();
+    }
+
+    // N or O made for this save, with its mark inside before anything moves
+    // in. An empty one that is there already (a save ended before its mark)
+    // serves as well; one holding anything is not this program's.
+    bool MakeSaveFolder(const std::u8string& beside, std::u8string& failure) {
+        const bool there = files_.FolderExists(beside) && IsEmpty(beside);
+        if (!there && !files_.MakeFolder(beside))
+            return Fail(u8"Unable to create folder: " + NoBackslash(beside), failure);
+        if (files_.MakeFolder(SaveMark(beside))) return true;
+        if (!there) files_.RemoveEmptyFolder(beside);  // made for nothing; left, the next save takes it
+        return Fail(u8"Unable to create folder: " + NoBackslash(SaveMark(beside)), failure);
+    }
+
+    // The files moved aside that no longer hold what the form read go back
+    // into W, and the save says so; false (`failure` saying why) when one
+    // cannot go back, or a new page is to take its name.
+    bool KeepChanged(const std::vector<std::u8string>& moved,
+                     const std::unordered_map<std::u8string, const ReadPage*>& readFiles,
+                     const std::vector<std::u8string>& written, SaveNotes& notes, std::u8string& failure) {
+        std::unordered_set<std::u8string> newNames;
+        for (const std::u8string& name : written) newNames.insert(files_.NameKey(name));
+        for (const std::u8string& name : moved) {
+            const std::u8string key = files_.NameKey(name);
+            std::wstring url;
+            uint64_t digest = 0;
+            if (files_.ReadShortcut(aside_ + name, url, digest) && digest == readFiles.at(key)->Digest) continue;
+            const std::u8string changed = u8"Another program changed " + folder_ + name + u8" while it was saved";
+            if (!files_.MoveEntry(aside_ + name, folder_ + name)) return Fail(changed, failure);
+            if (newNames.count(key)) return Fail(changed, failure);
+            notes.Changed.push_back(folder_ + name);
+        }
+        return true;
+    }
+
     // The entries of `folder` into `pages`: of the window folder every entry
     // (one that is no file an empty address), of a folder beside it its files.
     void ReadPages(const std::u8string& folder, bool everyEntry, WindowPages& pages) {
@@ -192,28 +251,15 @@ private:
                 if (everyEntry) pages.Addresses.emplace_back();
                 continue;
             }
-            std::string url;
-            if (!files_.ReadShortcut(folder + entry.Name, url)) {
+            std::wstring url;
+            uint64_t digest = 0;
+            if (!files_.ReadShortcut(folder + entry.Name, url, digest)) {
                 pages.Unread.push_back(folder + entry.Name);
                 continue;
             }
             pages.Addresses.push_back(url);
-            if (entry.Kind == EntryKind::File && !url.empty()) pages.Files.push_back({entry.Name, url, entry.Stamp});
+            if (!url.empty()) pages.Files.push_back({entry.Name, url, digest, entry.Kind == EntryKind::ReadOnlyFile});
         }
-    }
-
-    // The files a save wrote, as the folder lists them now, join what it
-    // read: a later save of the same form may remove them in turn. Left out
-    // when the folder cannot be listed: they then stay.
-    void NoteWritten(const std::vector<const ShortcutFile*>& writes, std::vector<ReadPage>& read) {
-        std::unordered_map<std::u8string, const ShortcutFile*> planned;
-        for (const ShortcutFile* file : writes) planned.emplace(files_.NameKey(file->FileName), file);
-        std::vector<FolderEntry> entries;
-        files_.ListEntries(folder_, entries);
-        for (const FolderEntry& entry : entries)
-            if (entry.Kind == EntryKind::File)
-                if (const auto file = planned.find(files_.NameKey(entry.Name)); file != planned.end())
-                    read.push_back({entry.Name, file->second->Address, entry.Stamp});
     }
 
     // After this save's commit mark: the next recovery, at a save or the
@@ -249,18 +295,28 @@ private:
         return Fail(u8"Unable to remove folder: " + NoBackslash(folder), failure);
     }
 
+    // N or O with its mark, when it is a save's; a folder of the name
+    // without the mark is left as it is.
+    bool RemoveSaveFolder(const std::u8string& beside, std::u8string& failure) {
+        if (!IsSaves(beside)) return true;
+        return RemoveIfThere(SaveMark(beside), failure) && RemoveIfThere(beside, failure);
+    }
+
     // States 2, 3 and 6 back to 1: the old pages into W again, the staged
     // copies deleted.
     bool RollBack(std::u8string& failure) {
         std::vector<std::u8string> aside, left;
-        if (!FilesOf(aside_, aside)) return Fail(u8"Unable to list folder: " + NoBackslash(aside_), failure);
-        MoveFiles(aside, aside_, folder_, left);
+        if (IsSaves(aside_)) {
+            if (!FilesOf(aside_, aside)) return Fail(u8"Unable to list folder: " + NoBackslash(aside_), failure);
+            MoveFiles(aside, aside_, folder_, left);
+        }
         // The staged copies go only once the old list is whole again.
         if (!left.empty())
             return Fail(u8"Unable to move back, and kept in " + NoBackslash(aside_) + u8": " + Joined(left, u8", "),
                         failure);
-        if (!ClearFolder(files_, staging_)) return Fail(u8"Unable to clear folder: " + NoBackslash(staging_), failure);
-        return RemoveIfThere(staging_, failure) && RemoveIfThere(aside_, failure);
+        if (IsSaves(staging_) && !ClearFolder(files_, staging_))
+            return Fail(u8"Unable to clear folder: " + NoBackslash(staging_), failure);
+        return RemoveSaveFolder(staging_, failure) && RemoveSaveFolder(aside_, failure);
     }
 
     // States 4 and 5 on to 1: the rest of the new pages in, the old ones gone.
@@ -277,25 +333,36 @@ private:
 
     // Every new page is in W.
     bool Finish(std::u8string& failure) {
-        // The mark goes only after the old pages: without it, what O still
-        // held would be moved back in beside the new ones.
-        if (!ClearFolder(files_, aside_)) return Fail(u8"Unable to clear folder: " + NoBackslash(aside_), failure);
-        return RemoveIfThere(mark_, failure) && RemoveIfThere(staging_, failure) && RemoveIfThere(aside_, failure);
+        // The commit mark goes only after the old pages: without it, what O
+        // still held would be moved back in beside the new ones.
+        if (IsSaves(aside_) && !ClearFolder(files_, aside_))
+            return Fail(u8"Unable to clear folder: " + NoBackslash(aside_), failure);
+        return RemoveIfThere(mark_, failure) && RemoveSaveFolder(staging_, failure) &&
+               RemoveSaveFolder(aside_, failure);
     }
 
     bool Undo(const std::u8string& reason, std::u8string& failure) {
+        const std::u8string why = reason;  // `reason` may be `failure` itself
         std::u8string undone;
-        if (!RollBack(undone)) return Fail(reason + u8". " + undone, failure);
-        return Fail(reason, failure);
+        if (!RollBack(undone)) return Fail(why + u8". " + undone, failure);
+        return Fail(why, failure);
     }
 
     // Back from state 4 to 3: the new pages already moved in go back to N.
     // Only those: the pages that stayed in W belong to the old list as well.
+    // False when that cannot be done: the new list stays committed.
     bool UndoCommitted(const std::vector<std::u8string>& movedIn, const std::u8string& reason, std::u8string& failure) {
         for (const std::u8string& name : movedIn)
-            if (!files_.MoveEntry(folder_ + name, staging_ + name)) return Fail(KeptStaged(reason), failure);
-        if (!files_.RemoveEmptyFolder(mark_)) return Fail(KeptStaged(reason), failure);
-        return Undo(reason, failure);
+            if (!files_.MoveEntry(folder_ + name, staging_ + name)) {
+                failure = KeptStaged(reason);
+                return false;
+            }
+        if (!files_.RemoveEmptyFolder(mark_)) {
+            failure = KeptStaged(reason);
+            return false;
+        }
+        Undo(reason, failure);
+        return true;
     }
 
     IPageListFiles& files_;
@@ -312,6 +379,9 @@ std::u8string AsideFolder(const std::u8string& windowFolder) { return BesideFold
 std::u8string CommitMark(const std::u8string& windowFolder) {
     return StagingFolder(windowFolder) + kCommitMarkName + u8"\\";
 }
+std::u8string SaveMark(const std::u8string& besideFolder) {
+    return velfw::IncludeTrailingBackslash(besideFolder) + kSaveMarkName + u8"\\";
+}
 
 bool RecoverPageList(IPageListFiles& files, const std::u8string& windowFolder, std::u8string& failure) {
     FolderSwap swap(files, windowFolder);
@@ -323,10 +393,10 @@ void ReadWindowPages(IPageListFiles& files, const std::u8string& windowFolder, W
     swap.Pages(pages);
 }
 
-bool SavePageList(IPageListFiles& files, const std::u8string& windowFolder, const std::vector<std::string>& entries,
-                  std::vector<ReadPage>& read, std::u8string& failure) {
+bool SavePageList(IPageListFiles& files, const std::u8string& windowFolder, const std::vector<std::wstring>& entries,
+                  std::vector<ReadPage>& read, std::u8string& failure, SaveNotes& notes) {
     FolderSwap swap(files, windowFolder);
-    return swap.Save(entries, read, failure);
+    return swap.Save(entries, read, failure, notes);
 }
 
 std::u8string PageListFailureMessage(const std::u8string& failure) { return u8"Unable to save Page Lists. " + failure; }

@@ -44,8 +44,8 @@ void ChooseWindowCount(WizardState& state, int count) {
     state.ActivePage = WizardPage::Begin;
 }
 
-bool HasPage(const std::vector<std::string>& list) {
-    for (const std::string& entry : list)
+bool HasPage(const std::vector<std::wstring>& list) {
+    for (const std::wstring& entry : list)
         if (!velfw::Trim(entry).empty()) return true;
     return false;
 }

@@ -37,11 +37,11 @@ struct WizardState {
 void ChooseWindowCount(WizardState& state, int count);
 
 // The active lists of windows 1 to 3, as their list boxes hold them.
-using ActiveLists = std::array<std::vector<std::string>, kMaxWindows>;
+using ActiveLists = std::array<std::vector<std::wstring>, kMaxWindows>;
 
 // A list has a page when one entry is more than blanks: a blank entry writes
 // no file, so a window would be saved with nothing to show.
-bool HasPage(const std::vector<std::string>& list);
+bool HasPage(const std::vector<std::wstring>& list);
 
 struct EmptyListRefusal {
     int Window = 0;

@@ -169,7 +169,7 @@ int Controls(const std::string& page, int count) {
             b->Control().SetParent(panel);
             b->Control().SetAlign(velfw::TAlign::alClient);
             b->Control().Show();
-            b->Navigate(page);
+            b->Navigate(velfw::AnsiToWide(page));
             Pump(20);
             b->Detach();
             Pump(1);

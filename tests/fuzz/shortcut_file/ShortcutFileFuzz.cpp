@@ -1,5 +1,7 @@
 // Arbitrary bytes as an Internet Shortcut: the address is found by the
-// profile rules in the text its byte-order mark says, or in single bytes.
+// profile rules in the text its byte-order mark says, or in single bytes,
+// from its UTF-7 section or its plain one; and any text goes through UTF-7
+// and back unchanged.
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -21,5 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (url && (url->size() > text.size() || url->find_first_of(L"\r\n") != std::wstring::npos ||
                 url->find(L'\0') != std::wstring::npos))
         abort();
+    globals::ShortcutAddress(text);
+    globals::Utf7Decoded(text);
+    const std::string encoded = globals::Utf7Encoded(text);
+    for (const char c : encoded)
+        if (static_cast<unsigned char>(c) > 127) abort();
+    if (globals::Utf7Decoded(std::wstring(encoded.begin(), encoded.end())) != text) abort();
     return 0;
 }

@@ -4,10 +4,17 @@
 #include <stdexcept>
 
 #include "PaneRotation.h"
+#include "SysUtils.h"
+#include "UnicodeText.h"
 
 using namespace saver;
 
 namespace {
+
+// Addresses as the fake records them: in UTF-8, so that a test compares them
+// with its own texts.
+std::string Spelled(const std::wstring& address) { return velfw::Utf8Bytes(velfw::WideToUtf8(address)); }
+std::wstring Address(const std::string& utf8) { return velfw::Utf8ToWide(velfw::BytesAsUtf8(utf8)); }
 
 // The form as the rules see it: a fake clock, scripted browsers, and a
 // record of what was asked.
@@ -49,14 +56,17 @@ public:
         ready[n] = 1;
         return true;
     }
-    void Navigate(int n, const std::string& address) override {
+    void Navigate(int n, const std::wstring& address) override {
         if (failNavigate) throw std::runtime_error("Navigation refused");
-        shown[n].push_back(address);
+        shown[n].push_back(Spelled(address));
     }
-    void SaveLastSeen(const std::string& address) override { lastSeen.push_back(address); }
-    std::string StatsPage() override {
+    void SaveLastSeen(const std::wstring& address) override { lastSeen.push_back(Spelled(address)); }
+    std::wstring StatsPage() override {
         if (failStats) throw std::runtime_error("no template");
-        return stats;
+        return Address(stats);
+    }
+    std::wstring BlankPage(int which) override {
+        return Address("C:\\Velunor\\blank" + std::to_string(which) + ".htm");
     }
     void Log(int n, const std::string& line) override { log.push_back("W" + std::to_string(n) + " " + line); }
 };
@@ -71,10 +81,9 @@ struct Rig {
     FakeHost host;
     globals::TDisplaySettings settings;
     uint32_t startTicks = 0;
-    std::string baseDir = "C:\\Velunor\\";
-    PaneRotation rotation{host, settings, startTicks, baseDir};
+    PaneRotation rotation{host, settings, startTicks};
     std::array<PaneRecord, 4> panes{};
-    std::array<velfw::TStringList, 4> lists;
+    std::array<std::vector<std::wstring>, 4> lists;
     std::array<int, 4> completeAfter{-1, -1, -1, -1};
     std::array<size_t, 4> completedCount{};
 
@@ -87,7 +96,7 @@ struct Rig {
         settings.ScrollEnabled = true;
     }
     void Start(int n, std::vector<std::string> pages, int maxCycles = 3) {
-        for (auto& p : pages) lists[n].Add(p);
+        for (auto& p : pages) lists[n].push_back(Address(p));
         PaneRecord& p = panes[n];
         p.InUse = true;
         p.CyclesLeft = settings.UseDurations ? maxCycles : -1;

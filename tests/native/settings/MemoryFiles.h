@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "PageListSave.h"
+#include "ShortcutFileRules.h"
 #include "SysUtils.h"
+#include "UnicodeText.h"
 
 namespace settings {
 
@@ -20,8 +22,8 @@ public:
     struct Node {
         std::u8string path;  // as created, without a trailing backslash
         EntryKind kind = EntryKind::File;
-        std::string url;
-        uint64_t written = 0;  // when the file was last written, in writes
+        std::wstring url;
+        std::string bytes;  // what the file holds besides its address
     };
 
     std::function<bool(const std::u8string& path)> failWrite = [](const std::u8string&) { return false; };
@@ -38,26 +40,38 @@ public:
     int steps = 0;
     int deadFrom = 0;
 
-    void AddFolder(const std::u8string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Folder, "", 0}; }
-    void AddLink(const std::u8string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Link, "", 0}; }
-    // Also another program writing a file anew.
-    void AddFile(const std::u8string& path, const std::string& url, bool readOnly = false) {
-        nodes_[Key(path)] = {Plain(path), readOnly ? EntryKind::ReadOnlyFile : EntryKind::File, url, ++writes_};
+    void AddFolder(const std::u8string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Folder, L"", ""}; }
+    void AddLink(const std::u8string& path) { nodes_[Key(path)] = {Plain(path), EntryKind::Link, L"", ""}; }
+    // Also another program writing a file anew; `bytes` stand for what the
+    // file holds besides the address (other lines, another layout).
+    void AddFile(const std::u8string& path, const std::wstring& url, bool readOnly = false,
+                 const std::string& bytes = "") {
+        nodes_[Key(path)] = {Plain(path), readOnly ? EntryKind::ReadOnlyFile : EntryKind::File, url, bytes};
+    }
+    void AddFile(const std::u8string& path, const std::string& utf8Url, bool readOnly = false,
+                 const std::string& bytes = "") {
+        AddFile(path, velfw::Utf8ToWide(velfw::BytesAsUtf8(utf8Url)), readOnly, bytes);
+    }
+    void AddFile(const std::u8string& path, const char* utf8Url, bool readOnly = false, const std::string& bytes = "") {
+        AddFile(path, std::string(utf8Url), readOnly, bytes);
     }
     bool Has(const std::u8string& path) const { return nodes_.count(Key(path)) != 0; }
-    std::string UrlOf(const std::u8string& path) const { return nodes_.at(Key(path)).url; }
+    // The address a file holds, in UTF-8.
+    std::string UrlOf(const std::u8string& path) const { return Spelled(nodes_.at(Key(path)).url); }
 
     // Every path with its kind and content, to compare whole trees.
     std::map<std::u8string, std::string> Snapshot() const {
         std::map<std::u8string, std::string> all;
-        for (const auto& [key, node] : nodes_) all[node.path] = std::to_string(static_cast<int>(node.kind)) + node.url;
+        for (const auto& [key, node] : nodes_)
+            all[node.path] = std::to_string(static_cast<int>(node.kind)) + Spelled(node.url) + node.bytes;
         return all;
     }
+    // The addresses of the files below `folder` (empty for a folder), in UTF-8.
     std::map<std::u8string, std::string> Under(const std::u8string& folder) const {
         std::map<std::u8string, std::string> all;
         const std::u8string prefix = Key(folder) + u8"\\";
         for (const auto& [key, node] : nodes_)
-            if (key.compare(0, prefix.size(), prefix) == 0) all[node.path.substr(prefix.size())] = node.url;
+            if (key.compare(0, prefix.size(), prefix) == 0) all[node.path.substr(prefix.size())] = Spelled(node.url);
         return all;
     }
 
@@ -77,7 +91,7 @@ public:
         if (!FolderExists(folder)) return false;
         for (const Node* node : Children(folder)) {
             if (entries.size() >= listedUpTo(Plain(folder))) return false;
-            entries.push_back({NameOf(node->path), node->kind, {node->written, node->url.size()}});
+            entries.push_back({NameOf(node->path), node->kind});
         }
         return true;
     }
@@ -94,9 +108,10 @@ public:
         nodes_[Key(to)] = node;
         return true;
     }
-    bool WriteNewShortcut(const std::u8string& path, const std::string& url) override {
+    bool WriteNewShortcut(const std::u8string& path, const std::wstring& url, uint64_t& digest) override {
         if (Dead() || failWrite(path) || Has(path) || !FolderExists(ParentOf(path))) return false;
         AddFile(path, url);
+        digest = DigestOf(nodes_.at(Key(path)));
         return true;
     }
 
@@ -107,23 +122,24 @@ public:
             if (!Is(velfw::IncludeTrailingBackslash(folder) + name, EntryKind::File)) return false;
         return true;
     }
-    bool HoldsShortcut(const std::u8string& path, const std::string& url) override {
-        return Is(path, EntryKind::File) && nodes_.at(Key(path)).url == url;
-    }
-
-    bool ReadShortcut(const std::u8string& path, std::string& url) override {
+    bool ReadShortcut(const std::u8string& path, std::wstring& url, uint64_t& digest) override {
         auto it = nodes_.find(Key(path));
         if (it == nodes_.end() || it->second.kind == EntryKind::Folder || it->second.kind == EntryKind::Link ||
             failRead(Plain(path)))
             return false;
         url = it->second.url;
+        digest = DigestOf(it->second);
+        if (afterRead) afterRead(Plain(path));
         return true;
     }
-    // The names the tests make are ASCII, or UTF-8 bytes in the test's "ANSI".
-    std::u8string PathSpelling(const std::string& ansiText) override { return velfw::BytesAsUtf8(ansiText); }
     std::u8string NameKey(const std::u8string& name) override { return Key(name); }
 
+    // Called after each read of a file: another program at work while a save runs.
+    std::function<void(const std::u8string& path)> afterRead;
+
 private:
+    static std::string Spelled(const std::wstring& url) { return velfw::Utf8Bytes(velfw::WideToUtf8(url)); }
+    static uint64_t DigestOf(const Node& node) { return globals::ContentDigest(Spelled(node.url) + '\n' + node.bytes); }
     bool Dead() {
         ++steps;
         return deadFrom > 0 && steps >= deadFrom;
@@ -158,11 +174,12 @@ private:
     }
 
     std::map<std::u8string, Node> nodes_;
-    uint64_t writes_ = 0;
 };
 
 // A name a test puts together from ASCII pieces.
 inline std::u8string Ascii(const std::string& text) { return velfw::BytesAsUtf8(text); }
+// An address a test writes in UTF-8.
+inline std::wstring Wide(const std::string& utf8) { return velfw::Utf8ToWide(velfw::BytesAsUtf8(utf8)); }
 // A UTF-8 text for a test's failure output.
 inline std::string Text(const std::u8string& text) { return velfw::Utf8Bytes(text); }
 

@@ -5,32 +5,33 @@
 using namespace settings;
 
 namespace {
-using Items = std::vector<std::string>;
+using Items = std::vector<std::wstring>;
 }
 
 TEST(PageListEditRules, AddOne) {
     struct Case {
-        std::string typed;
+        std::wstring typed;
         Items before;
         Items after;
     };
     const Case cases[] = {
-        {"http://a.com", {}, {"http://a.com"}},
-        {"   \t ", {"x"}, {"x"}},                                              // blanks only: nothing
-        {"", {}, {}},                                                          // nothing typed
-        {"http://", {}, {"http://"}},                                          // the unchanged text itself
-        {"http://a.com", {"http://a.com"}, {"http://a.com", "http://a.com"}},  // no duplicate check
-        {"  http://my site.com/a b  ", {}, {"  http://my site.com/a b  "}},    // as typed, inner blanks kept
-        {"http://a.com/\r\nhttp://b.com", {}, {"http://a.com/http://b.com"}},  // a pasted line break
-        {"\thttp://a.com\x01/x\x7f", {}, {"http://a.com/x\x7f"}},
-        {"\r\n", {}, {}},
+        {L"http://a.com", {}, {L"http://a.com"}},
+        {L"   \t ", {L"x"}, {L"x"}},                                               // blanks only: nothing
+        {L"", {}, {}},                                                             // nothing typed
+        {L"http://", {}, {L"http://"}},                                            // the unchanged text itself
+        {L"http://a.com", {L"http://a.com"}, {L"http://a.com", L"http://a.com"}},  // no duplicate check
+        {L"  http://my site.com/a b  ", {}, {L"  http://my site.com/a b  "}},      // as typed, inner blanks kept
+        {L"http://a.com/\r\nhttp://b.com", {}, {L"http://a.com/http://b.com"}},    // a pasted line break
+        {L"\thttp://a.com\x01/x\x7f", {}, {L"http://a.com/x\x7f"}},
+        {L"\r\n", {}, {}},
+        {L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/", {}, {L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/"}},  // any script
     };
     for (const Case& c : cases) {
         PageListBox active{c.before, {}, std::nullopt};
-        std::string edit = c.typed;
+        std::wstring edit = c.typed;
         AddOne(edit, active);
         EXPECT_EQ(active.Items, c.after) << c.typed;
-        EXPECT_EQ(edit, "http://") << c.typed;
+        EXPECT_EQ(edit, L"http://") << c.typed;
         if (c.after.size() > c.before.size()) {
             EXPECT_EQ(active.ItemIndex, c.after.size() - 1) << c.typed;
             EXPECT_TRUE(active.Selected.back()) << c.typed;
@@ -40,26 +41,26 @@ TEST(PageListEditRules, AddOne) {
 }
 
 TEST(PageListEditRules, AddMovesSelectedCandidatesInReverseOrder) {
-    PageListBox candidates{{"A", "x", "B", "C", "y"}, {true, false, true, true, false}, 3};
-    PageListBox active{{"P"}, {false}, 0};
+    PageListBox candidates{{L"A", L"x", L"B", L"C", L"y"}, {true, false, true, true, false}, 3};
+    PageListBox active{{L"P"}, {false}, 0};
     AddSelected(candidates, active);
-    EXPECT_EQ(active.Items, (Items{"P", "C", "B", "A"}));
+    EXPECT_EQ(active.Items, (Items{L"P", L"C", L"B", L"A"}));
     EXPECT_EQ(active.ItemIndex, 3u);  // the last one added, selected alone
     EXPECT_EQ(active.Selected, (std::vector<bool>{false, false, false, true}));
-    EXPECT_EQ(candidates.Items, (Items{"x", "y"}));
+    EXPECT_EQ(candidates.Items, (Items{L"x", L"y"}));
     EXPECT_EQ(candidates.Selected, (std::vector<bool>{false, false}));
     EXPECT_EQ(candidates.ItemIndex, std::nullopt);  // its entry went
 }
 
 TEST(PageListEditRules, RemoveMovesSelectedPagesBackInReverseOrder) {
-    PageListBox active{{"typed", "A", "keep", "B"}, {true, true, false, true}, 2};
-    PageListBox candidates{{"z"}, {true}, 0};
+    PageListBox active{{L"typed", L"A", L"keep", L"B"}, {true, true, false, true}, 2};
+    PageListBox candidates{{L"z"}, {true}, 0};
     RemoveSelected(active, candidates);
-    EXPECT_EQ(candidates.Items, (Items{"z", "B", "A", "typed"}));
+    EXPECT_EQ(candidates.Items, (Items{L"z", L"B", L"A", L"typed"}));
     EXPECT_EQ(candidates.ItemIndex, 0u);  // removing does not move the current item
     // The user's own selection of candidates stays; nothing else is selected.
     EXPECT_EQ(candidates.Selected, (std::vector<bool>{true}));
-    EXPECT_EQ(active.Items, (Items{"keep"}));
+    EXPECT_EQ(active.Items, (Items{L"keep"}));
     EXPECT_EQ(active.ItemIndex, 0u);  // still on "keep"
 }
 
@@ -74,14 +75,14 @@ TEST(PageListEditRules, MovedEntriesAreNamedAndTheRestKeepTheirOrder) {
         std::vector<size_t> moved;
     };
     const Case cases[] = {
-        {{"a", "b", "c", "d", "e"}, {false, false, true, false, true}, {"a", "b", "d"}, {4, 2}},
-        {{"a", "b", "c"}, {false, true}, {"a", "c"}, {1}},  // a selection shorter than the list
-        {{"a", "b", "c"}, {true, true, true}, {}, {2, 1, 0}},
-        {{"a", "b"}, {false, false}, {"a", "b"}, {}},
+        {{L"a", L"b", L"c", L"d", L"e"}, {false, false, true, false, true}, {L"a", L"b", L"d"}, {4, 2}},
+        {{L"a", L"b", L"c"}, {false, true}, {L"a", L"c"}, {1}},  // a selection shorter than the list
+        {{L"a", L"b", L"c"}, {true, true, true}, {}, {2, 1, 0}},
+        {{L"a", L"b"}, {false, false}, {L"a", L"b"}, {}},
     };
     for (const Case& c : cases) {
         PageListBox from{c.items, c.selected, std::nullopt};
-        PageListBox to{{"t"}, {true}, 0};
+        PageListBox to{{L"t"}, {true}, 0};
         EXPECT_EQ(RemoveSelected(from, to), c.moved);
         EXPECT_EQ(from.Items, c.left);
         EXPECT_EQ(to.Items.size(), 1 + c.moved.size());
@@ -90,16 +91,16 @@ TEST(PageListEditRules, MovedEntriesAreNamedAndTheRestKeepTheirOrder) {
 }
 
 TEST(PageListEditRules, NothingSelectedMovesNothing) {
-    PageListBox candidates{{"A", "B"}, {}, std::nullopt};
-    PageListBox active{{"P"}, {false}, 0};
+    PageListBox candidates{{L"A", L"B"}, {}, std::nullopt};
+    PageListBox active{{L"P"}, {false}, 0};
     AddSelected(candidates, active);
-    EXPECT_EQ(active.Items, (Items{"P"}));
-    EXPECT_EQ(candidates.Items, (Items{"A", "B"}));
+    EXPECT_EQ(active.Items, (Items{L"P"}));
+    EXPECT_EQ(candidates.Items, (Items{L"A", L"B"}));
     EXPECT_EQ(active.ItemIndex, 0u);
 }
 
 TEST(PageListEditRules, RemoveListedDropsExactMatchesOnly) {
-    Items candidates{"http://a", "HTTP://A", "http://b", "http://a", "http://a ", "http://c"};
-    RemoveListed({"http://a", "http://c", "http://zz"}, candidates);
-    EXPECT_EQ(candidates, (Items{"HTTP://A", "http://b", "http://a "}));
+    Items candidates{L"http://a", L"HTTP://A", L"http://b", L"http://a", L"http://a ", L"http://c"};
+    RemoveListed({L"http://a", L"http://c", L"http://zz"}, candidates);
+    EXPECT_EQ(candidates, (Items{L"HTTP://A", L"http://b", L"http://a "}));
 }

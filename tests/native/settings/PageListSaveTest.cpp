@@ -33,11 +33,30 @@ std::vector<ReadPage> ReadNow(MemoryFiles& files, const std::u8string& folder = 
     return pages.Files;
 }
 
+std::vector<std::wstring> WideList(const std::vector<std::string>& list) {
+    std::vector<std::wstring> wide;
+    for (const std::string& entry : list) wide.push_back(Wide(entry));
+    return wide;
+}
+
+std::vector<std::string> Spelled(const std::vector<std::wstring>& list) {
+    std::vector<std::string> spelled;
+    for (const std::wstring& entry : list) spelled.push_back(velfw::Utf8Bytes(velfw::WideToUtf8(entry)));
+    return spelled;
+}
+
+// A save of `list` (addresses in UTF-8) by a form that read the folder as `read`.
+bool SaveRead(MemoryFiles& files, const std::vector<std::string>& list, std::vector<ReadPage>& read,
+              std::u8string& failure, const std::u8string& folder = kWindow, SaveNotes* notes = nullptr) {
+    SaveNotes ignored;
+    return SavePageList(files, folder, WideList(list), read, failure, notes ? *notes : ignored);
+}
+
 // A save of `list` by a form that read the folder just before.
 bool Save(MemoryFiles& files, const std::vector<std::string>& list, std::u8string& failure,
-          const std::u8string& folder = kWindow) {
+          const std::u8string& folder = kWindow, SaveNotes* notes = nullptr) {
     std::vector<ReadPage> read = ReadNow(files, folder);
-    return SavePageList(files, folder, list, read, failure);
+    return SaveRead(files, list, read, failure, folder, notes);
 }
 
 }  // namespace
@@ -132,6 +151,7 @@ TEST(PageListSave, AFailedSaveLeavesTheOldFolderAsItWas) {
         {"a leftover staging file that cannot be deleted",
          [](MemoryFiles& f) {
              f.AddFolder(StagingFolder(kWindow));
+             f.AddFolder(SaveMark(StagingFolder(kWindow)));
              f.AddFile(StagingFolder(kWindow) + u8"stuck.url", "http://stuck", true);
          },
          u8"Unable to clear folder: c:\\Fav\\Velunor\\Window1.new"},
@@ -156,7 +176,7 @@ TEST(PageListSave, OldFilesThatCannotGoBackAreKeptAsideUntilARetryPutsThemBack) 
     // One form: it read the folder once, and retries with what it read.
     std::vector<ReadPage> read = ReadNow(files);
     std::u8string failure;
-    EXPECT_FALSE(SavePageList(files, kWindow, kNewList, read, failure));
+    EXPECT_FALSE(SaveRead(files, kNewList, read, failure));
     EXPECT_EQ(failure,
               u8"Unable to move c:\\Fav\\Velunor\\Window1.new\\b.com.url. "
               u8"Unable to move back, and kept in c:\\Fav\\Velunor\\Window1.old: old.com.url");
@@ -165,13 +185,13 @@ TEST(PageListSave, OldFilesThatCannotGoBackAreKeptAsideUntilARetryPutsThemBack) 
 
     // A retry that fails the same way deletes nothing: the page stays aside.
     failure.clear();
-    EXPECT_FALSE(SavePageList(files, kWindow, {"http://c.com"}, read, failure));
+    EXPECT_FALSE(SaveRead(files, {"http://c.com"}, read, failure));
     EXPECT_EQ(failure, u8"Unable to move back, and kept in c:\\Fav\\Velunor\\Window1.old: old.com.url");
     EXPECT_EQ(files.UrlOf(AsideFolder(kWindow) + u8"old.com.url"), "http://old.com");
 
     // Once the page can go back, the retry saves the list it is given.
     blocked = false;
-    ASSERT_TRUE(SavePageList(files, kWindow, {"http://c.com"}, read, failure)) << Text(failure);
+    ASSERT_TRUE(SaveRead(files, {"http://c.com"}, read, failure)) << Text(failure);
     EXPECT_EQ(files.Under(kWindow), (std::map<std::u8string, std::string>{{u8"c.com.url", "http://c.com"},
                                                                           {u8"pinned.url", "http://pinned"},
                                                                           {u8"sub", ""},
@@ -207,9 +227,11 @@ std::map<std::u8string, std::string> Pages(const MemoryFiles& files) {
 // after the commit mark was made when `committed`.
 void LeaveHalfDone(MemoryFiles& f, bool committed) {
     f.AddFolder(StagingFolder(kWindow));
+    f.AddFolder(SaveMark(StagingFolder(kWindow)));
     if (committed) f.AddFolder(CommitMark(kWindow));
     f.AddFile(StagingFolder(kWindow) + u8"n.url", "http://n");
     f.AddFolder(AsideFolder(kWindow));
+    f.AddFolder(SaveMark(AsideFolder(kWindow)));
     f.MoveEntry(kWindow + u8"old.com.url", AsideFolder(kWindow) + u8"old.com.url");
     f.MoveEntry(kWindow + u8"a.com.url", AsideFolder(kWindow) + u8"a.com.url");
 }
@@ -269,6 +291,7 @@ TEST(PageListSave, ASwapLeftHalfDoneIsFinishedOrUndoneBeforeTheNextSave) {
         {"an aside folder alone",
          [&](MemoryFiles& f) {
              f.AddFolder(aside);
+             f.AddFolder(SaveMark(aside));
              f.MoveEntry(kWindow + u8"old.com.url", aside + u8"old.com.url");
          },
          oldPages},
@@ -399,7 +422,7 @@ TEST(PageListSave, RecoveryMovesEveryFileItCanNamesWhatItLeftAndKnowsWhereThePag
         // Nothing of the list is deleted while it is not whole again.
         WindowPages pages;
         ReadWindowPages(files, kWindow, pages);
-        EXPECT_EQ(pages.Addresses, c.pagesOnDisk) << c.what;
+        EXPECT_EQ(Spelled(pages.Addresses), c.pagesOnDisk) << c.what;
         EXPECT_EQ(pages.Folders, c.folders) << c.what;
 
         for (const auto& [name, url] : Pages(files)) {
@@ -518,11 +541,11 @@ TEST(PageListSave, ASaveRemovesOnlyFilesWhosePageTheUserRemovedOrThatItWritesAga
          [](MemoryFiles&) {},
          [](MemoryFiles& f) { f.AddFile(kWindow + u8"added.url", "http://added"); },
          {{u8"added.url", "http://added"}}},
-        {"a page of the removed address added again under its old name",
+        {"a page of the removed address written again by another program, in its own way",
          [](MemoryFiles&) {},
          [](MemoryFiles& f) {
              f.RemoveFile(kWindow + u8"old.com.url");
-             f.AddFile(kWindow + u8"old.com.url", "http://old.com");
+             f.AddFile(kWindow + u8"old.com.url", "http://old.com", false, "[DEFAULT]\r\nBASEURL=x\r\n");
          },
          {{u8"old.com.url", "http://old.com"}}},
         {"a page another program changed",
@@ -536,7 +559,7 @@ TEST(PageListSave, ASaveRemovesOnlyFilesWhosePageTheUserRemovedOrThatItWritesAga
         std::vector<ReadPage> read = ReadNow(files);
         c.afterRead(files);
         std::u8string failure;
-        ASSERT_TRUE(SavePageList(files, kWindow, {"http://a.com/old", "http://c.com"}, read, failure))
+        ASSERT_TRUE(SaveRead(files, {"http://a.com/old", "http://c.com"}, read, failure))
             << c.what << ": " << Text(failure);
         std::map<std::u8string, std::string> expected{{u8"a.com-old.url", "http://a.com/old"},
                                                       {u8"c.com.url", "http://c.com"},
@@ -558,13 +581,13 @@ TEST(PageListSave, WhatCouldNotBeReadIsNotShownAndASaveOfTheShownListChangesNoth
     EXPECT_EQ(pages.Unread, (std::vector<std::u8string>{kWindow + u8"held.url"}));
     EXPECT_TRUE(pages.Unlisted.empty());
     // Every entry but the unread one shows, a blank one for what holds no address.
-    EXPECT_EQ(pages.Addresses,
+    EXPECT_EQ(Spelled(pages.Addresses),
               (std::vector<std::string>{"http://a.com/old", "", "http://old.com", "http://pinned", ""}));
     files.failRead = [](const std::u8string&) { return false; };
 
     const auto before = files.Snapshot();
     std::u8string failure;
-    ASSERT_TRUE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure)) << Text(failure);
+    ASSERT_TRUE(SaveRead(files, Spelled(pages.Addresses), pages.Files, failure)) << Text(failure);
     EXPECT_EQ(files.Snapshot(), before);
 
     // A listing that breaks off is reported, and a save does not take it for the folder.
@@ -572,7 +595,7 @@ TEST(PageListSave, WhatCouldNotBeReadIsNotShownAndASaveOfTheShownListChangesNoth
     ReadWindowPages(files, kWindow, pages);
     EXPECT_EQ(pages.Unlisted, (std::vector<std::u8string>{u8"c:\\Fav\\Velunor\\Window1"}));
     EXPECT_EQ(pages.Addresses.size(), 2u);
-    EXPECT_FALSE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure));
+    EXPECT_FALSE(SaveRead(files, Spelled(pages.Addresses), pages.Files, failure));
     EXPECT_EQ(failure, u8"Unable to list folder: c:\\Fav\\Velunor\\Window1");
     EXPECT_EQ(files.Snapshot(), before);
 }
@@ -593,7 +616,7 @@ TEST(PageListSave, AFileHeldInTheAsideFolderOfAHalfDoneSaveStaysThroughTheNextSa
     // Let go before the save, which does not touch the list.
     files.failMove = [](const std::u8string&, const std::u8string&) { return false; };
     files.failRead = [](const std::u8string&) { return false; };
-    ASSERT_TRUE(SavePageList(files, kWindow, pages.Addresses, pages.Files, failure)) << Text(failure);
+    ASSERT_TRUE(SaveRead(files, Spelled(pages.Addresses), pages.Files, failure)) << Text(failure);
     EXPECT_EQ(Pages(files), (std::map<std::u8string, std::string>{{u8"a.com-old.url", "http://a.com/old"},
                                                                   {u8"old.com.url", "http://old.com"},
                                                                   {u8"pinned.url", "http://pinned"},

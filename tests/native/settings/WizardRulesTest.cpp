@@ -66,11 +66,11 @@ TEST(WizardRules, LeavingAListWithoutAPageByTabIsRefused) {
     };
     const Case cases[] = {
         {P::List1, {}, 1},
-        {P::List2, {{{"http://a"}, {}, {}}}, 2},
-        {P::List3, {{{"http://a"}, {"http://b"}, {}}}, 3},
-        {P::List1, {{{"  \t"}, {}, {}}}, 1},  // a blank entry is no page
-        {P::List1, {{{"", " http://a "}, {}, {}}}, 0},
-        {P::List2, {{{}, {"x"}, {}}}, 0},  // only the page being left counts
+        {P::List2, {{{L"http://a"}, {}, {}}}, 2},
+        {P::List3, {{{L"http://a"}, {L"http://b"}, {}}}, 3},
+        {P::List1, {{{L"  \t"}, {}, {}}}, 1},  // a blank entry is no page
+        {P::List1, {{{L"", L" http://a "}, {}, {}}}, 0},
+        {P::List2, {{{}, {L"x"}, {}}}, 0},  // only the page being left counts
         {P::Begin, {}, 0},
         {P::Advanced, {}, 0},
         {P::Finish, {}, 0},
@@ -92,9 +92,9 @@ TEST(WizardRules, LeavingAListWithoutAPageByTabIsRefused) {
 }
 
 TEST(WizardRules, SavingNeedsAPageInWindowOneAndInEveryWindowInUse) {
-    const std::vector<std::string> page{"http://a"};
-    const std::vector<std::string> blank{" "};
-    const std::vector<std::string> none;
+    const std::vector<std::wstring> page{L"http://a"};
+    const std::vector<std::wstring> blank{L" "};
+    const std::vector<std::wstring> none;
     struct Case {
         int windows;
         ActiveLists lists;
@@ -109,7 +109,7 @@ TEST(WizardRules, SavingNeedsAPageInWindowOneAndInEveryWindowInUse) {
         {2, {page, blank, none}, 2, P::List2},
         {2, {page, page, none}, 0, P::Begin},
         {3, {page, page, none}, 3, P::List3},
-        {3, {page, page, {"", "http://c"}}, 0, P::Begin},
+        {3, {page, page, {L"", L"http://c"}}, 0, P::Begin},
     };
     for (const Case& c : cases) {
         auto refusal = RefuseSave(c.windows, c.lists);

@@ -28,17 +28,42 @@ struct SaveRun {
     int registryWrites = 0;
 };
 
-// A save by a form that read the folders with `read`, or just before.
-SaveRun Save(MemoryFiles& files, int windows, ActiveLists lists, bool registryOk = true,
-             std::optional<ReadWindows> read = std::nullopt) {
-    if (!read) {
-        read.emplace();
-        const auto loaded = LoadPageLists(files, kData);
-        for (size_t i = 0; i < loaded.size(); ++i) (*read)[i] = loaded[i].Read;
+// Lists of addresses a test writes in UTF-8.
+using Lists = std::array<std::vector<std::string>, kMaxWindows>;
+ActiveLists WideLists(const Lists& lists) {
+    ActiveLists wide;
+    for (size_t i = 0; i < lists.size(); ++i)
+        for (const std::string& entry : lists[i]) wide[i].push_back(Wide(entry));
+    return wide;
+}
+std::vector<std::string> Spelled(const std::vector<std::wstring>& list) {
+    std::vector<std::string> spelled;
+    for (const std::wstring& entry : list) spelled.push_back(velfw::Utf8Bytes(velfw::WideToUtf8(entry)));
+    return spelled;
+}
+
+// What a form holds of the folders it read.
+struct FormState {
+    ReadWindows Read;
+    ActiveLists Loaded;
+};
+FormState ReadByForm(MemoryFiles& files) {
+    FormState form;
+    const auto loaded = LoadPageLists(files, kData);
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        form.Read[i] = loaded[i].Read;
+        form.Loaded[i] = loaded[i].Pages;
     }
+    return form;
+}
+
+// A save by a form in `form`'s state, or by one that read the folders just before.
+SaveRun Save(MemoryFiles& files, int windows, const Lists& lists, bool registryOk = true,
+             std::optional<FormState> form = std::nullopt) {
+    if (!form) form = ReadByForm(files);
     SaveRun run;
     run.outcome = SaveChanges(
-        {windows, std::move(lists), kData, *read},
+        {windows, WideLists(lists), form->Loaded, kData, form->Read},
         [&] {
             ++run.registryWrites;
             return registryOk;
@@ -52,7 +77,7 @@ SaveRun Save(MemoryFiles& files, int windows, ActiveLists lists, bool registryOk
 TEST(WizardSave, AWindowInUseWithoutAPageStopsTheSaveBeforeAnythingIsWritten) {
     struct Case {
         int windows;
-        ActiveLists lists;
+        Lists lists;
         WizardPage shown;
     };
     const Case cases[] = {
@@ -109,9 +134,11 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
     files.AddFile(window + u8"a.url", "http://a");
     files.AddFile(window + u8"b.url", "http://b");
     files.AddFolder(aside);
+    files.AddFolder(SaveMark(aside));
     files.AddFile(aside + u8"c.url", "http://c");
     files.AddFile(aside + u8"d.url", "http://d");
     files.AddFolder(staging);
+    files.AddFolder(SaveMark(staging));
     files.AddFile(staging + u8"new.url", "http://new");
     files.AddFolder(window + u8"c.url");
 
@@ -124,15 +151,18 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
     EXPECT_TRUE(loaded[1].Messages.empty());
     EXPECT_TRUE(loaded[2].Messages.empty());
     // d went back; c waits aside.
-    const std::vector<std::string> shown = loaded[0].Pages;
+    const std::vector<std::string> shown = Spelled(loaded[0].Pages);
     EXPECT_EQ(shown, (std::vector<std::string>{"http://a", "http://b", "", "http://d", "http://c"}));
-    ReadWindows read;
-    for (size_t i = 0; i < loaded.size(); ++i) read[i] = loaded[i].Read;
+    FormState form;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        form.Read[i] = loaded[i].Read;
+        form.Loaded[i] = loaded[i].Pages;
+    }
 
     // Saved untouched while the folder is still in the way: that window fails and nothing of it moves.
     const auto before = files.Under(kData + u8"Window1");
     const auto asideBefore = files.Under(kData + u8"Window1.old");
-    SaveRun run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, read);
+    SaveRun run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, form);
     EXPECT_FALSE(run.outcome.EndProgram);
     EXPECT_EQ(run.outcome.Messages, (std::vector<std::u8string>{u8"Unable to save Page Lists. Unable to move back, and "
                                                                 u8"kept in c:\\Fav\\Velunor\\Window1.old: c.url"}));
@@ -142,7 +172,7 @@ TEST(WizardSave, AStartWhoseRecoveryFailsShowsEveryPageOnDiskAndNoSaveLosesOne) 
 
     // Once the folder is gone, the same list saves every page.
     ASSERT_TRUE(files.RemoveEmptyFolder(window + u8"c.url"));
-    run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, run.outcome.Read);
+    run = Save(files, 1, {{shown, {"http://two"}, {}}}, true, FormState{run.outcome.Read, run.outcome.Loaded});
     EXPECT_TRUE(run.outcome.Messages.empty()) << Text(run.outcome.Messages[0]);
     EXPECT_TRUE(run.outcome.EndProgram);
     EXPECT_EQ(

@@ -99,7 +99,7 @@ TEST(RealControl, NavigatingFiresBeforeNavigateAndNavigateErrorButNoDocumentComp
     wb->OnNavigateError = [&](velfw::TObject*, IDispatch*, const std::string& url, long, bool&) { error = url; };
     wb->OnDocumentComplete = [&](velfw::TObject*, IDispatch*, const std::string&) { ++completes; };
     // Port 1 of the loop-back address refuses at once.
-    wb->Navigate("http://127.0.0.1:1/");
+    wb->Navigate(L"http://127.0.0.1:1/");
     EXPECT_TRUE(PumpUntil([&] { return !before.empty(); }, 10000));
     EXPECT_EQ(before, "http://127.0.0.1:1/");
     EXPECT_TRUE(PumpUntil([&] { return !error.empty(); }, 15000));
@@ -118,7 +118,7 @@ TEST(RealControl, PaneBrowserOfTheShippedSaver) {
     EXPECT_TRUE(pane->Control().HandleAllocated());
     EXPECT_TRUE(::IsWindowVisible(pane->Control().HandleOrNull()));
     EXPECT_THROW(pane->Body(), velfw::Exception);  // no document yet
-    pane->Navigate("http://127.0.0.1:1/");
+    pane->Navigate(L"http://127.0.0.1:1/");
     PumpFor(200);
     pane->Detach();
     EXPECT_EQ(pane->Control().Parent(), nullptr);
@@ -133,7 +133,7 @@ TEST(RealControl, CreatedAndFreedTwoHundredTimesLeavesNoWindowsOrHandles) {
         wb->SetParent(form.panel);
         wb->SetAlign(velfw::TAlign::alClient);
         wb->SetVisible(true);
-        if (navigate) wb->Navigate("http://127.0.0.1:1/");
+        if (navigate) wb->Navigate(L"http://127.0.0.1:1/");
         PumpFor(1);
         wb->SetParent(nullptr);  // removed from the panel first, as the saver does
         wb.reset();

@@ -73,7 +73,7 @@ TEST(StandInFromEnvironment, ReadsItsScriptAndWritesItsLogFile) {
     auto b = browser::MakeStandInPaneBrowser();
     EventLog events;
     events.Bind(*b);
-    b->Navigate("http://env/");
+    b->Navigate(L"http://env/");
     EXPECT_TRUE(PumpUntil([&] { return events.names.size() >= 3; }, 3000));
     b.reset();
 
@@ -107,7 +107,7 @@ TEST_F(StandInTest, EventsComeAfterNavigateReturnsInTheScriptedOrderAndTimes) {
     EventLog events;
     events.Bind(*b);
     DWORD start = ::GetTickCount();
-    b->Navigate("http://a/");
+    b->Navigate(L"http://a/");
     EXPECT_TRUE(events.names.empty());  // nothing from inside Navigate
     EXPECT_EQ(b->ReadyState(), 1);
     EXPECT_EQ(b->LocationURL(), "http://a/");
@@ -131,15 +131,15 @@ TEST_F(StandInTest, NeverCompletingPageAndANewNavigationCancellingThePendingOne)
     auto b = browser::MakeStandInPaneBrowser();
     EventLog events;
     events.Bind(*b);
-    b->Navigate("http://slow/page1");
+    b->Navigate(L"http://slow/page1");
     PumpFor(400);
     EXPECT_EQ(events.names, (std::vector<std::string>{"NavigateComplete2"}));
     EXPECT_EQ(b->ReadyState(), 1);
 
     // b completes after 100 ms; navigating on at 30 ms cancels that.
-    b->Navigate("http://b/");
+    b->Navigate(L"http://b/");
     PumpFor(30);
-    b->Navigate("http://slow/page2");
+    b->Navigate(L"http://slow/page2");
     PumpFor(300);
     EXPECT_EQ(events.names, (std::vector<std::string>{"NavigateComplete2", "NavigateComplete2", "NavigateComplete2"}));
 }
@@ -152,7 +152,7 @@ TEST_F(StandInTest, BodyScrollsWithinTheDocumentAndMissingPartsFail) {
         "http://noscroll/ complete=1 body=noscroll\n");
     auto b = browser::MakeStandInPaneBrowser();
     EXPECT_THROW(b->Body(), velfw::Exception);  // nothing shown yet
-    b->Navigate("http://a/");
+    b->Navigate(L"http://a/");
     auto body = b->Body();
     ASSERT_TRUE(body->HasScrollInfo());
     EXPECT_EQ(body->ScrollHeight(), 2000);
@@ -161,12 +161,12 @@ TEST_F(StandInTest, BodyScrollsWithinTheDocumentAndMissingPartsFail) {
     EXPECT_EQ(body->ScrollTop(), 500);
     body->SetScrollTop(5000);
     EXPECT_EQ(body->ScrollTop(), 1400);  // stopped at the document's end
-    b->Navigate("http://nodoc/");
+    b->Navigate(L"http://nodoc/");
     EXPECT_THROW(b->Body(), velfw::Exception);
     EXPECT_EQ(body->ScrollTop(), 1400);  // the old body stays with its document
-    b->Navigate("http://nobody/");
+    b->Navigate(L"http://nobody/");
     EXPECT_THROW(b->Body(), velfw::Exception);
-    b->Navigate("http://noscroll/");
+    b->Navigate(L"http://noscroll/");
     auto flat = b->Body();
     EXPECT_FALSE(flat->HasScrollInfo());
     EXPECT_THROW(flat->ScrollTop(), velfw::Exception);
@@ -177,7 +177,7 @@ TEST_F(StandInTest, FailingNavigationAndCreation) {
     auto first = browser::MakeStandInPaneBrowser();
     EventLog events;
     events.Bind(*first);
-    EXPECT_THROW(first->Navigate("http://fail/"), velfw::Exception);
+    EXPECT_THROW(first->Navigate(L"http://fail/"), velfw::Exception);
     PumpFor(200);
     EXPECT_TRUE(events.names.empty());
     EXPECT_THROW(browser::MakeStandInPaneBrowser(), velfw::Exception);
@@ -200,7 +200,7 @@ TEST_F(StandInTest, IsARealChildWindowAndDetachStopsEverything) {
     EXPECT_EQ(r.right, 320);
     EventLog events;
     events.Bind(*b);
-    b->Navigate("http://c/");
+    b->Navigate(L"http://c/");
     ::UpdateWindow(wnd);  // paints the address
     b->Detach();
     EXPECT_EQ(b->Control().Parent(), nullptr);
@@ -217,7 +217,7 @@ TEST_F(StandInTest, HandlerMayFreeTheBrowser) {
         ++completes;
         b.reset();
     };
-    b->Navigate("http://d/");
+    b->Navigate(L"http://d/");
     PumpFor(300);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(b, nullptr);
@@ -227,7 +227,7 @@ TEST_F(StandInTest, LogsEveryCallWithItsTick) {
     browser::SetStandInScript("default complete=10\n");
     DWORD start = ::GetTickCount();
     auto b = browser::MakeStandInPaneBrowser();
-    b->Navigate("http://e/");
+    b->Navigate(L"http://e/");
     b->ReadyState();
     b->LocationURL();
     PumpFor(100);

@@ -1,7 +1,7 @@
 // List boxes with extended selection, edits, check boxes and radio buttons:
 // what the program sets and what the user does end in the same state, which
-// the system's own messages read back. Edits keep text the ANSI code page
-// cannot spell; the other controls stay ANSI windows.
+// the system's own messages read back. Edits and list boxes keep text the
+// ANSI code page cannot spell; the other controls stay ANSI windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -33,13 +33,13 @@ protected:
         delete form;
         DoneFormsUnit();
     }
-    std::vector<std::string> WindowItems(TListBox* list) {
-        std::vector<std::string> items;
+    std::vector<std::wstring> WindowItems(TListBox* list) {
+        std::vector<std::wstring> items;
         HWND wnd = list->Handle();
-        const int n = static_cast<int>(::SendMessageA(wnd, LB_GETCOUNT, 0, 0));
+        const int n = static_cast<int>(::SendMessageW(wnd, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
-            char text[256] = {};
-            ::SendMessageA(wnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            wchar_t text[256] = {};
+            ::SendMessageW(wnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
             items.push_back(text);
         }
         return items;
@@ -52,11 +52,11 @@ protected:
 TEST_F(StdCtrlsTest, ListBoxKeepsItemsInTheirOrderAndSelectsSeveral) {
     auto* list = PlaceControl<TListBox>(form, form, 0, 0, 200, 100);
     // Set up before the window exists, carried into it.
-    for (const char* item : {"c", "a", "B", "a"}) list->Items().Add(item);
+    for (const wchar_t* item : {L"c", L"a", L"B", L"a"}) list->Items().Add(item);
     list->SetSelected(1, true);
     list->SetSelected(3, true);
     form->Show();
-    EXPECT_EQ(WindowItems(list), (std::vector<std::string>{"c", "a", "B", "a"}));
+    EXPECT_EQ(WindowItems(list), (std::vector<std::wstring>{L"c", L"a", L"B", L"a"}));
     EXPECT_TRUE(::GetWindowLongA(list->Handle(), GWL_STYLE) & LBS_EXTENDEDSEL);
     EXPECT_EQ(list->SelectedIndexes().size(), 2u);
     EXPECT_TRUE(list->Selected(3));
@@ -69,8 +69,8 @@ TEST_F(StdCtrlsTest, ListBoxKeepsItemsInTheirOrderAndSelectsSeveral) {
     EXPECT_TRUE(list->Selected(2));
 
     list->Items().Delete(0);
-    list->Items().Add("d");
-    EXPECT_EQ(WindowItems(list), (std::vector<std::string>{"a", "B", "a", "d"}));
+    list->Items().Add(L"d");
+    EXPECT_EQ(WindowItems(list), (std::vector<std::wstring>{L"a", L"B", L"a", L"d"}));
     EXPECT_TRUE(list->SelectedIndexes().empty());
     // The focus rectangle went back to the first item, which nobody picked.
     EXPECT_EQ(list->ItemIndex(), -1);
@@ -83,7 +83,7 @@ TEST_F(StdCtrlsTest, ListBoxScrollsByTopIndexAndReportsSelectionChanges) {
     auto* list = PlaceControl<TListBox>(form, form, 0, 0, 200, 60);
     int clicks = 0;
     list->OnClick = [&](TObject*) { ++clicks; };
-    for (int i = 0; i < 30; ++i) list->Items().Add("page " + std::to_string(i));
+    for (int i = 0; i < 30; ++i) list->Items().Add(L"page " + std::to_wstring(i));
     form->Show();
     list->SetTopIndex(12);
     EXPECT_EQ(list->TopIndex(), 12);
@@ -146,14 +146,14 @@ TEST_F(StdCtrlsTest, ListBoxSendsOnlyTheItemsThatChange) {
     auto* list = PlaceControl<TListBox>(form, form, 0, 0, 200, 100);
     form->Show();
     int changes = 0;
-    list->Items().OnChange = [&](TStringList&) { ++changes; };
+    list->Items().OnChange = [&](TWideStringList&) { ++changes; };
     constexpr int kItems = 300;
     {
         ListMessages seen(list->Handle());
         list->Items().BeginUpdate();
         list->Items().BeginUpdate();  // nested: the outer bracket ends it
         list->Items().Clear();
-        for (int i = 0; i < kItems; ++i) list->Items().Add("page " + std::to_string(i));
+        for (int i = 0; i < kItems; ++i) list->Items().Add(L"page " + std::to_wstring(i));
         list->Items().EndUpdate();
         EXPECT_EQ(changes, 0);
         list->Items().EndUpdate();
@@ -167,7 +167,7 @@ TEST_F(StdCtrlsTest, ListBoxSendsOnlyTheItemsThatChange) {
 
     ListMessages seen(list->Handle());
     list->SetTopIndex(100);
-    for (int i = 0; i < 50; ++i) list->Items().Add("more " + std::to_string(i));
+    for (int i = 0; i < 50; ++i) list->Items().Add(L"more " + std::to_wstring(i));
     list->Items().Delete(kItems + 10);
     list->Items().Delete(200);
     EXPECT_EQ(seen.inserted, 50);
@@ -175,11 +175,11 @@ TEST_F(StdCtrlsTest, ListBoxSendsOnlyTheItemsThatChange) {
     EXPECT_EQ(seen.resets, 0);
     EXPECT_EQ(changes, 1 + 52);
     EXPECT_EQ(list->TopIndex(), 100);  // the user's place in the list stays
-    const std::vector<std::string> window = WindowItems(list);
+    const std::vector<std::wstring> window = WindowItems(list);
     EXPECT_EQ(window, list->Items().Items());
     ASSERT_EQ(window.size(), static_cast<size_t>(kItems + 48));
-    EXPECT_EQ(window[200], "page 201");
-    EXPECT_EQ(window.back(), "more 49");
+    EXPECT_EQ(window[200], L"page 201");
+    EXPECT_EQ(window.back(), L"more 49");
 }
 
 TEST_F(StdCtrlsTest, RadioButtonsClearTheirSiblingsOnly) {
@@ -340,8 +340,9 @@ TEST_F(StdCtrlsTest, EditOffersTypedCharactersInTheirAnsiSpelling) {
     EXPECT_TRUE(ServeUntil([&] { return clicks == 1; }, 3000));
 }
 
-// Only the edit is a Unicode window: the other controls keep their ANSI
-// text, and characters typed into them arrive in their ANSI spelling.
+// Only the edit and the list box are Unicode windows: the other controls
+// keep their ANSI text, and characters typed into them arrive in their ANSI
+// spelling. A list box holds an address in any script as it is.
 TEST_F(StdCtrlsTest, OtherControlsStayAnsiWindows) {
     ASSERT_EQ(::GetACP(), 1252u) << "the spellings below are the Western code page's";
     const std::string western = "caf\xE9 \x80";
@@ -350,19 +351,21 @@ TEST_F(StdCtrlsTest, OtherControlsStayAnsiWindows) {
     auto* memo = PlaceControl<TMemo>(form, form, 0, 90, 200, 60);
     auto* edit = PlaceControl<TEdit>(form, form, 0, 160, 200, 21);
     label->SetCaption(western);
-    list->Items().Add(western);
+    const std::wstring japanese = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+    list->Items().Add(japanese);
     edit->SetText(western);
     std::string offered;
     memo->OnKeyPress = [&](TObject*, char& key) { offered += key; };
     form->Show();
-    for (TWinControl* control : std::vector<TWinControl*>{form, label, list, memo})
+    for (TWinControl* control : std::vector<TWinControl*>{form, label, memo})
         EXPECT_FALSE(::IsWindowUnicode(control->Handle())) << ClassNameOf(*control);
     EXPECT_TRUE(::IsWindowUnicode(edit->Handle()));
+    EXPECT_TRUE(::IsWindowUnicode(list->Handle()));
 
     char text[64] = {};
     ::GetWindowTextA(label->Handle(), text, sizeof text);
     EXPECT_EQ(text, western);
-    EXPECT_EQ(WindowItems(list), std::vector<std::string>{western});
+    EXPECT_EQ(WindowItems(list), std::vector<std::wstring>{japanese});
     EXPECT_EQ(edit->GetText(), western);
     EXPECT_EQ(edit->WideText(), L"caf\u00E9 \u20AC");
 

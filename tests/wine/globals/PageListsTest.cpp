@@ -8,12 +8,18 @@
 
 #include "Globals.h"
 #include "PageTestFiles.h"
+#include "ShortcutEncodings.h"
+#include "ShortcutFileRules.h"
 #include "SysUtils.h"
 #include "WideText.h"
 #include "WinHandles.h"
 
 using namespace globals;
 using testing_support::FileExists;
+using testing_support::FromSystemUtf7;
+using testing_support::SystemUtf7;
+using testing_support::Utf16File;
+using testing_support::Utf8File;
 using testing_support::MakeFolder;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
@@ -37,7 +43,23 @@ std::vector<std::string> ListingOrder(const std::string& folder) {
     return names;
 }
 
-std::vector<std::string> Items(const velfw::TStringList& list) { return list.Items(); }
+// Most addresses here are spelled in the code page: they go in and come out
+// through these.
+std::vector<std::string> Items(const PageList& list) {
+    std::vector<std::string> items;
+    for (const std::wstring& item : list) items.push_back(velfw::WideToAnsi(item.c_str()));
+    return items;
+}
+bool ReadShortcutUrl(const std::string& file, std::string& url) {
+    std::wstring wide;
+    if (!globals::ReadShortcutUrl(file, wide)) return false;
+    url = velfw::WideToAnsi(wide.c_str());
+    return true;
+}
+bool WriteShortcutUrl(const std::string& file, const std::string& url) {
+    return globals::WriteShortcutUrl(file, velfw::AnsiToWide(url));
+}
+bool SaveLastSeenShortcut(const std::string& url) { return globals::SaveLastSeenShortcut(velfw::AnsiToWide(url)); }
 
 // Puts back the unit's folders and lists that a test changes.
 class PageListsTest : public ::testing::Test {
@@ -45,18 +67,18 @@ protected:
     void SetUp() override {
         savedDesktop_ = DesktopDir;
         savedData_ = DataDir;
-        for (int n = 1; n <= 3; ++n) savedLists_[n].Assign(PageLists[n]);
+        savedLists_ = PageLists;
     }
     void TearDown() override {
         DesktopDir = savedDesktop_;
         DataDir = savedData_;
-        for (int n = 1; n <= 3; ++n) PageLists[n].Assign(savedLists_[n]);
+        PageLists = savedLists_;
     }
     TempFolder dir_{"pagelists"};
 
 private:
     std::string savedDesktop_, savedData_;
-    std::array<velfw::TStringList, 4> savedLists_;
+    std::array<PageList, 4> savedLists_;
 };
 
 }  // namespace
@@ -74,8 +96,7 @@ TEST_F(PageListsTest, ShortcutsLoadInListingOrder) {
             if (name == file) expected.push_back(url);
     ASSERT_EQ(expected.size(), 3u);
 
-    velfw::TStringList list;
-    list.Add("left over");
+    PageList list{L"left over"};
     EXPECT_TRUE(LoadPageList(list, pages));
     EXPECT_EQ(Items(list), expected);
 }
@@ -93,7 +114,7 @@ TEST_F(PageListsTest, SubFolderAndOtherFilesAreEmptyPages) {
         expected.push_back(name == "page.url" ? "http://page.example/" : "");
     ASSERT_EQ(expected.size(), 4u);
 
-    velfw::TStringList list;
+    PageList list;
     EXPECT_TRUE(LoadPageList(list, pages));
     EXPECT_EQ(Items(list), expected);
 
@@ -117,10 +138,9 @@ TEST_F(PageListsTest, EmptyMissingOrUnnamedFolderFails) {
     const std::string folders[] = {empty, empty + "\\", dir_ / "missing", dir_ / "missing\\", dir_ / "a-file",
                                    "",    "   ",        "\t\r\n"};
     for (const std::string& folder : folders) {
-        velfw::TStringList list;
-        list.Add("left over");
+        PageList list{L"left over"};
         EXPECT_FALSE(LoadPageList(list, folder)) << "[" << folder << "]";
-        EXPECT_EQ(list.Count(), 0) << "[" << folder << "]";
+        EXPECT_TRUE(list.empty()) << "[" << folder << "]";
     }
     ::SetCurrentDirectoryA(savedCurrent);
 }
@@ -131,12 +151,12 @@ TEST_F(PageListsTest, FolderNameSpellingsLoadTheSame) {
     WriteBytes(pages + "\\one.url", Shortcut("http://one.example/"));
     WriteBytes(pages + "\\two.url", Shortcut("http://two.example/"));
 
-    velfw::TStringList clean;
+    PageList clean;
     ASSERT_TRUE(LoadPageList(clean, pages + "\\"));
-    ASSERT_EQ(clean.Count(), 2);
+    ASSERT_EQ(clean.size(), 2u);
     const std::string spellings[] = {pages, pages + "   ", pages + "\\  ", "  " + pages + "\t", pages + "\\\r\n"};
     for (const std::string& folder : spellings) {
-        velfw::TStringList list;
+        PageList list;
         EXPECT_TRUE(LoadPageList(list, folder)) << "[" << folder << "]";
         EXPECT_EQ(Items(list), Items(clean)) << "[" << folder << "]";
     }
@@ -261,14 +281,14 @@ TEST_F(PageListsTest, WindowPagesComeFromTheWindowFolders) {
         WriteBytes(DataDir + "Window" + std::to_string(n) + "\\p.url", Shortcut("http://w" + std::to_string(n) + "/"));
     }
     ASSERT_TRUE(MakeFolder(DataDir + "Window3"));
-    PageLists[3].Add("stale");
+    PageLists[3].push_back(L"stale");
 
     EXPECT_TRUE(LoadWindowPages(1));
     EXPECT_EQ(Items(PageLists[1]), std::vector<std::string>{"http://w1/"});
     EXPECT_TRUE(LoadWindowPages(2));
     EXPECT_EQ(Items(PageLists[2]), std::vector<std::string>{"http://w2/"});
     EXPECT_FALSE(LoadWindowPages(3));
-    EXPECT_EQ(PageLists[3].Count(), 0);
+    EXPECT_TRUE(PageLists[3].empty());
     EXPECT_FALSE(LoadWindowPages(0));
     EXPECT_FALSE(LoadWindowPages(4));
 }
@@ -279,19 +299,19 @@ TEST_F(PageListsTest, APageNamedInAScriptTheCodePageLacksLoadsItsAddress) {
     ASSERT_TRUE(MakeFolder(pages));
     ASSERT_TRUE(testing_support::WriteFileBytes(velfw::AnsiToWide(pages) + L"\\" + testing_support::kJapanesePageName,
                                                 Shortcut("http://jp.example/page")));
-    velfw::TStringList list;
+    PageList list;
     EXPECT_TRUE(LoadPageList(list, pages));
     EXPECT_EQ(Items(list), std::vector<std::string>{"http://jp.example/page"});
 }
 
 namespace {
 
-// The address as the system's own profile function reads the file.
-std::string ProfileFunctionUrl(const std::string& file) {
+// The value as the system's own profile function reads the file.
+std::wstring ProfileFunctionValue(const std::wstring& file, const wchar_t* section = L"InternetShortcut") {
     std::vector<wchar_t> buf(1 << 16);
-    const DWORD n = ::GetPrivateProfileStringW(L"InternetShortcut", L"url", L"", buf.data(),
-                                               static_cast<DWORD>(buf.size()), velfw::AnsiToWide(file).c_str());
-    return velfw::WideToAnsi(buf.data(), n);
+    const DWORD n =
+        ::GetPrivateProfileStringW(section, L"url", L"", buf.data(), static_cast<DWORD>(buf.size()), file.c_str());
+    return std::wstring(buf.data(), n);
 }
 
 // Texts a shortcut's bytes may hold, built from pieces where the profile
@@ -332,16 +352,6 @@ std::string RandomProfileText(std::mt19937& random) {
     return text;
 }
 
-// `text` in UTF-16 with its byte-order mark.
-std::string Utf16File(const std::wstring& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const wchar_t c : text) {
-        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
 
 }  // namespace
 
@@ -367,9 +377,10 @@ TEST_F(PageListsTest, TheAddressIsReadAsTheSystemsProfileFunctionReadsIt) {
         // A file of its own each: the system caches what it read of a file.
         const std::string file = dir_ / ("text" + std::to_string(i) + ".url");
         WriteBytes(file, texts[i]);
-        std::string url = "unchanged";
-        ASSERT_TRUE(ReadShortcutUrl(file, url)) << i;
-        EXPECT_EQ(url, ProfileFunctionUrl(file)) << "text " << i << ": " << testing::PrintToString(texts[i]);
+        std::wstring url = L"unchanged";
+        ASSERT_TRUE(globals::ReadShortcutUrl(file, url)) << i;
+        EXPECT_TRUE(url == ProfileFunctionValue(velfw::AnsiToWide(file)))
+            << "text " << i << ": " << testing::PrintToString(texts[i]);
     }
 }
 
@@ -386,7 +397,7 @@ TEST_F(PageListsTest, AFileAnotherProgramHoldsIsNotReadAsOneWithoutAnAddress) {
         std::string url = "unchanged";
         EXPECT_FALSE(ReadShortcutUrl(pages + "\\held.url", url));
         EXPECT_EQ(url, "unchanged");
-        velfw::TStringList list;
+        PageList list;
         EXPECT_TRUE(LoadPageList(list, pages));
         EXPECT_EQ(Items(list), std::vector<std::string>{"http://a.example/"});
     }
@@ -403,11 +414,107 @@ TEST_F(PageListsTest, AShortcutPastThePathLimitIsRead) {
     const std::wstring file = folder + L"\\" + std::wstring(216, L'p') + L".url";
     ASSERT_GE(file.size(), 260u);
     ASSERT_TRUE(testing_support::WriteFileBytes(velfw::ExtendedLengthPath(file), Shortcut("http://long.example/")));
-    EXPECT_EQ(ProfileFunctionUrl(velfw::WideToAnsi(file.c_str())), "");
-    std::string url;
-    EXPECT_TRUE(ReadShortcutUrl(file, url));
-    EXPECT_EQ(url, "http://long.example/");
-    velfw::TStringList list;
+    EXPECT_EQ(ProfileFunctionValue(file), L"");
+    std::wstring url;
+    EXPECT_TRUE(globals::ReadShortcutUrl(file, url));
+    EXPECT_EQ(url, L"http://long.example/");
+    PageList list;
     EXPECT_TRUE(LoadPageList(list, velfw::WideToAnsi(folder.c_str())));
     EXPECT_EQ(Items(list), std::vector<std::string>{"http://long.example/"});
+}
+
+namespace {
+
+const std::wstring kJapaneseAddress = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+const std::wstring kRussianAddress = L"http://\u043F\u0440\u0438\u043C\u0435\u0440.invalid/";
+
+
+}  // namespace
+
+// The files of addresses the code page cannot spell, as the system and other
+// programs write them: each read in its own spelling, by a list as well.
+TEST_F(PageListsTest, AnAddressInAScriptTheCodePageLacksIsReadAsTheSystemReadsIt) {
+    ASSERT_FALSE(velfw::AnsiCanSpell(kJapaneseAddress));
+    const std::wstring plainRussian = L"[InternetShortcut]\r\nURL=http://??????.invalid/\r\n";
+    const std::string utf7Section = "[InternetShortcut.W]\r\nURL=http://+BD8EQAQ4BDwENQRA-.invalid/\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring address;
+    };
+    const Case cases[] = {
+        {"utf16", Utf16File(L"[InternetShortcut]\r\nurl=" + kJapaneseAddress + L"\r\n", false), kJapaneseAddress},
+        {"utf16-big-endian", Utf16File(L"[InternetShortcut]\r\nurl=" + kJapaneseAddress + L"\r\n", true),
+         kJapaneseAddress},
+        {"utf8", Utf8File(L"[InternetShortcut]\r\nurl=" + kJapaneseAddress + L"\r\n"), kJapaneseAddress},
+        {"utf7", velfw::WideToAnsi(plainRussian.c_str()) + utf7Section, kRussianAddress},
+        {"utf7-in-utf16", Utf16File(plainRussian + std::wstring(utf7Section.begin(), utf7Section.end()), false),
+         kRussianAddress},
+        {"code-page", "[InternetShortcut]\r\nurl=http://caf\xE9.example/\r\n", L"http://caf\u00E9.example/"},
+    };
+    const std::string pages = dir_ / "pages";
+    ASSERT_TRUE(MakeFolder(pages));
+    std::vector<std::wstring> expected;
+    for (const Case& c : cases) {
+        const std::string file = pages + "\\" + c.name + ".url";
+        WriteBytes(file, c.bytes);
+        std::wstring url;
+        EXPECT_TRUE(globals::ReadShortcutUrl(file, url)) << c.name;
+        EXPECT_TRUE(url == c.address) << c.name << ": " << testing_support::Utf8Text(url);
+    }
+    for (const std::string& name : ListingOrder(pages))
+        for (const Case& c : cases)
+            if (name == std::string(c.name) + ".url") expected.push_back(c.address);
+    PageList list;
+    EXPECT_TRUE(LoadPageList(list, pages));
+    EXPECT_TRUE(list == expected);
+}
+
+// Our UTF-7 against the system's conversion, both ways, on addresses of
+// every kind of character.
+TEST_F(PageListsTest, Utf7IsTheSystemsBothWays) {
+    std::vector<std::wstring> texts = {
+        kJapaneseAddress, kRussianAddress, L"http://a/?b=1+2&c=~d\\e\"f\"", L"\u00E9\u20AC \U0001F600 x",
+        L"-+-+",          L"a\tb"};
+    std::mt19937 random(20261213);
+    const wchar_t alphabet[] = L"aZ09+-/.:?=&~\\\"' \t\u00E9\u4F8B\u0440\uFF01";
+    for (int i = 0; i < 500; ++i) {
+        std::wstring text;
+        const int length = std::uniform_int_distribution<int>(0, 20)(random);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[std::uniform_int_distribution<size_t>(0, std::size(alphabet) - 2)(random)];
+        texts.push_back(text);
+    }
+    for (const std::wstring& text : texts) {
+        const std::string ours = globals::Utf7Encoded(text);
+        EXPECT_TRUE(FromSystemUtf7(ours) == text) << ours;
+        const std::string system = SystemUtf7(text);
+        EXPECT_TRUE(globals::Utf7Decoded(std::wstring(system.begin(), system.end())) == text) << system;
+    }
+}
+
+// Written as the system writes such a shortcut: the code page's spelling in
+// the plain section, the address in UTF-7 in its own; an address the code
+// page spells again leaves no UTF-7 one behind to be read in its place.
+TEST_F(PageListsTest, AnAddressTheCodePageCannotSpellIsWrittenAsTheSystemWritesIt) {
+    const std::string file = dir_ / "page.url";
+    ASSERT_TRUE(globals::WriteShortcutUrl(file, kJapaneseAddress));
+    std::wstring url;
+    EXPECT_TRUE(globals::ReadShortcutUrl(file, url));
+    EXPECT_TRUE(url == kJapaneseAddress);
+    const std::wstring wideFile = velfw::AnsiToWide(file);
+    EXPECT_EQ(ProfileFunctionValue(wideFile), velfw::AnsiToWide(velfw::WideToAnsi(kJapaneseAddress.c_str())));
+    const std::wstring utf7 = ProfileFunctionValue(wideFile, L"InternetShortcut.W");
+    EXPECT_TRUE(FromSystemUtf7(velfw::WideToAnsi(utf7.c_str())) == kJapaneseAddress);
+
+    ASSERT_TRUE(WriteShortcutUrl(file, "http://plain.example/"));
+    EXPECT_TRUE(globals::ReadShortcutUrl(file, url));
+    EXPECT_EQ(url, L"http://plain.example/");
+    EXPECT_EQ(ProfileFunctionValue(wideFile, L"InternetShortcut.W"), L"");
+
+    // The screen saver's last-seen shortcut keeps such an address the same way.
+    DesktopDir = dir_.Path();
+    ASSERT_TRUE(globals::SaveLastSeenShortcut(kRussianAddress));
+    EXPECT_TRUE(globals::ReadShortcutUrl(dir_ / "Last Seen on Velunor.url", url));
+    EXPECT_TRUE(url == kRussianAddress);
 }

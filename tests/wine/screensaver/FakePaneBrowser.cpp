@@ -1,5 +1,8 @@
 #include "FakePaneBrowser.h"
 
+#include "SysUtils.h"
+#include "UnicodeText.h"
+
 namespace testing_support {
 
 bool BrowserJournal::Has(const std::string& line) const { return IndexOf(line) >= 0; }
@@ -45,7 +48,9 @@ FakePaneBrowser::~FakePaneBrowser() {
 
 std::string FakePaneBrowser::Tag() const { return std::to_string(Index) + "#" + std::to_string(id_); }
 
-void FakePaneBrowser::Navigate(const std::string& url) {
+// Kept and journalled in UTF-8, as the tests spell addresses.
+void FakePaneBrowser::Navigate(const std::wstring& wideUrl) {
+    const std::string url = velfw::Utf8Bytes(velfw::WideToUtf8(wideUrl));
     url_ = url;
     journal_.lines.push_back("navigate " + Tag() + " " + url);
 }

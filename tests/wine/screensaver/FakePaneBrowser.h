@@ -30,7 +30,7 @@ public:
     ~FakePaneBrowser() override;
 
     velfw::TWinControl& Control() override { return *control_; }
-    void Navigate(const std::string& url) override;
+    void Navigate(const std::wstring& url) override;
     long ReadyState() override { return journal_.readyState; }
     std::string LocationURL() override { return url_; }
     std::unique_ptr<browser::IPaneBody> Body() override;

@@ -21,6 +21,7 @@
 #include "RealInput.h"
 #include "SaverMessages.h"
 #include "ScriptedControl.h"
+#include "ShortcutEncodings.h"
 #include "ShowingInstall.h"
 
 using namespace testing_support;
@@ -596,4 +597,34 @@ TEST_F(ShippedScriptedTest, ControlThatCannotBeMadeAndPagesWithoutBodyOrScrollGo
     const DWORD nodocumentReplaced = Replaced(log, pane3, nodocument);
     EXPECT_TRUE(KeptTime(nodocumentReplaced - nodocumentSent, kGiveUpMs));
     EXPECT_EQ(log.AddressOf(pane3[1]), "http://three.test/nodocument") << "a fresh control for the page";
+}
+
+
+// Pages whose addresses the code page cannot spell, in the files the system
+// and other programs write for them: each pane goes to its address in its own
+// spelling, and the desktop shortcut keeps pane 1's so.
+TEST_F(ShippedScriptedTest, AddressesTheCodePageCannotSpellAreShownInTheirOwnSpelling) {
+    const std::wstring russian = L"http://\u043F\u0440\u0438\u043C\u0435\u0440.invalid/";
+    const std::wstring japanese = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+    const std::wstring greek = L"http://\u03B1\u03B2\u03B3.invalid/";
+    UsePanes(3);
+    AddPageFile(1, "utf7",
+                "[InternetShortcut]\r\nURL=http://??????.invalid/\r\n[InternetShortcut.W]\r\n"
+                "URL=http://+BD8EQAQ4BDwENQRA-.invalid/\r\n");
+    AddPageFile(2, "utf16", Utf16File(L"[InternetShortcut]\r\nurl=" + japanese + L"\r\n"));
+    AddPageFile(3, "utf8", "\xEF\xBB\xBF[InternetShortcut]\r\nurl=" + Utf8Text(greek) + "\r\n");
+    Script("default complete=100\n");
+    ASSERT_NO_FATAL_FAILURE(Show(
+        [&](const ControlLog& log) {
+            auto shown = Shown(log);
+            return !shown[1].empty() && !shown[2].empty() && !shown[3].empty();
+        },
+        20000));
+
+    auto shown = Shown(Log());
+    ASSERT_FALSE(shown[1].empty() || shown[2].empty() || shown[3].empty());
+    EXPECT_EQ(shown[1][0], Utf8Text(russian));
+    EXPECT_EQ(shown[2][0], Utf8Text(japanese));
+    EXPECT_EQ(shown[3][0], Utf8Text(greek));
+    EXPECT_TRUE(Utf7SectionAddress(ReadFileBytes(shortcut)) == russian) << ReadFileBytes(shortcut);
 }

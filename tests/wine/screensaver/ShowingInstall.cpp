@@ -38,8 +38,12 @@ void ShowingInstallTest::TearDown() {
 }
 
 void ShowingInstallTest::AddPage(int window, const std::string& name, const std::string& url) {
+    AddPageFile(window, name, "[InternetShortcut]\r\nurl=" + url + "\r\n");
+}
+
+void ShowingInstallTest::AddPageFile(int window, const std::string& name, const std::string& bytes) {
     const std::string file = data + "\\Window" + std::to_string(window) + "\\" + name + ".url";
-    ASSERT_TRUE(WriteFileBytes(file, "[InternetShortcut]\r\nurl=" + url + "\r\n"));
+    ASSERT_TRUE(WriteFileBytes(file, bytes));
     pages_.push_back(file);
 }
 

@@ -28,6 +28,8 @@ protected:
 
     void Setting(const std::string& name, const std::string& value) { registry.Setting(name, value); }
     void AddPage(int window, const std::string& name, const std::string& url);
+    // A page whose file holds `bytes` as they are (another encoding, other sections).
+    void AddPageFile(int window, const std::string& name, const std::string& bytes);
     void OnePagePerPane();
 
     SettingsRegistry registry;

@@ -17,6 +17,8 @@
 #include "ProcessHoldings.h"
 #include "SaverUnits.h"
 #include "StandInBrowser.h"
+#include "SysUtils.h"
+#include "UnicodeText.h"
 
 namespace {
 
@@ -61,11 +63,12 @@ public:
         };
     }
     velfw::TWinControl& Control() override { return inner_->Control(); }
-    void Navigate(const std::string& url) override {
+    // Logged in UTF-8, spelled as the saver gave it.
+    void Navigate(const std::wstring& url) override {
         inner_->Index = Index;
         velfw::TWinControl& c = inner_->Control();
         RunLog("navigate " + std::to_string(Index) + " " + std::to_string(c.Width()) + "x" +
-               std::to_string(c.Height()) + " " + url);
+               std::to_string(c.Height()) + " " + velfw::Utf8Bytes(velfw::WideToUtf8(url)));
         inner_->Navigate(url);
         static const unsigned long every = ResourceLogEvery();
         static unsigned long navigations = 0;

@@ -10,6 +10,7 @@
 #include "PageListFiles.h"
 #include "SaveSteps.h"
 #include "SysUtils.h"
+#include "WinHandles.h"
 
 extern "C" int WINAPI SettingsProgramWinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
@@ -34,11 +35,25 @@ void LogStep(const std::string& path, const std::u8string& step) {
 
 }  // namespace
 
+// Lets the test that asked for it act before the step, then goes on.
+void PauseForTest(const std::string& name) {
+    velfw::UniqueKernelHandle reached(::CreateEventA(nullptr, TRUE, FALSE, (name + ".reached").c_str()));
+    velfw::UniqueKernelHandle go(::CreateEventA(nullptr, TRUE, FALSE, (name + ".go").c_str()));
+    if (!reached || !go) return;
+    ::SetEvent(reached.get());
+    ::WaitForSingleObject(go.get(), testing_support::kPauseMs);
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     const std::string log = Variable(testing_support::kSaveStepLogVariable);
     const unsigned long endAt = std::strtoul(Variable(testing_support::kSaveEndAtVariable).c_str(), nullptr, 10);
-    settings::BeforeSaveStep = [log, endAt, taken = 0ul](const std::u8string& step) mutable {
+    const std::string pause = Variable(testing_support::kSavePauseAtVariable);
+    char* pauseName = nullptr;
+    const unsigned long pauseAt = std::strtoul(pause.c_str(), &pauseName, 10);
+    const std::string pauseEvents = pauseName ? velfw::Trim(pauseName) : std::string();
+    settings::BeforeSaveStep = [log, endAt, pauseAt, pauseEvents, taken = 0ul](const std::u8string& step) mutable {
         if (++taken == endAt) ::TerminateProcess(::GetCurrentProcess(), testing_support::kEndedAtStepExitCode);
+        if (taken == pauseAt && !pauseEvents.empty()) PauseForTest(pauseEvents);
         if (!log.empty()) LogStep(log, step);
     };
     return SettingsProgramWinMain(instance, previous, commandLine, show);

@@ -13,5 +13,10 @@ inline constexpr const char* kSaveStepLogVariable = "VELUNOR_SAVE_STEP_LOG";
 // and without cleaning up, as when it is killed.
 inline constexpr const char* kSaveEndAtVariable = "VELUNOR_SAVE_END_AT";
 inline constexpr UINT kEndedAtStepExitCode = 86;
+// "<k> <name>": before step k the process sets the event "<name>.reached"
+// and waits (at most kPauseMs) for the event "<name>.go", so that a test can
+// act as another program in the middle of a save.
+inline constexpr const char* kSavePauseAtVariable = "VELUNOR_SAVE_PAUSE_AT";
+inline constexpr DWORD kPauseMs = 30000;
 
 }  // namespace testing_support

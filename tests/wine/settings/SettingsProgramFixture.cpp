@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "PageListSave.h"
 #include "SaverMessages.h"
+#include "WideText.h"
+#include "WinHandles.h"
 #include "WindowDriver.h"
 #include "WinePaths.h"
 
@@ -29,6 +32,27 @@ Files FolderFiles(const std::string& folder) {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             files[data.cFileName] = ReadFileBytes(folder + "\\" + data.cFileName);
     } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return files;
+}
+
+std::map<std::wstring, std::string> WideFolderFiles(const std::string& folder) {
+    std::map<std::wstring, std::string> files;
+    const std::wstring wide = velfw::AnsiToWide(folder);
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((wide + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        velfw::UniqueFileHandle file(::CreateFileW((wide + L"\\" + data.cFileName).c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        std::string bytes(1 << 16, '\0');
+        DWORD read = 0;
+        if (file && ::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+            files[data.cFileName] = bytes.substr(0, read);
+        else
+            files[data.cFileName] = "<unreadable>";
+    } while (::FindNextFileW(find, &data));
     ::FindClose(find);
     return files;
 }
@@ -87,6 +111,12 @@ ScopedDataFolder::~ScopedDataFolder() {
 
 void ScopedDataFolder::Page(const std::string& folder, const std::string& file, const std::string& url) const {
     ASSERT_TRUE(WriteFileBytes(Folder(folder) + "\\" + file, Shortcut(url)));
+}
+
+void ScopedDataFolder::LeftBySave(const std::string& folder) const {
+    ASSERT_TRUE(::CreateDirectoryA(Folder(folder).c_str(), nullptr)) << folder;
+    const std::u8string mark = settings::SaveMark(velfw::AnsiToUtf8(Folder(folder)));
+    ASSERT_TRUE(::CreateDirectoryW(velfw::Utf8ToWide(mark).c_str(), nullptr)) << folder;
 }
 
 void SettingsProgramTest::Start() { Start(KAVISU_PATH); }

@@ -34,6 +34,8 @@ using Files = std::map<std::string, std::string>;
 
 // The file names and contents of a folder (no sub-folders here).
 Files FolderFiles(const std::string& folder);
+// The same, the names as the disk spells them (in any script).
+std::map<std::wstring, std::string> WideFolderFiles(const std::string& folder);
 
 std::string Shortcut(const std::string& url);
 
@@ -54,6 +56,9 @@ public:
     ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
     std::string Folder(const std::string& name) const { return path_ + "\\" + name; }
     void Page(const std::string& folder, const std::string& file, const std::string& url) const;
+    // A folder beside a window folder ("Window1.new", "Window1.old") as a
+    // save of the program leaves it: with the save's mark in it.
+    void LeftBySave(const std::string& folder) const;
 
 private:
     std::string path_;

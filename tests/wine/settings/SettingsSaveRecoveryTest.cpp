@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "FileTimes.h"
 #include "HeldFile.h"
 #include "MessageBoxes.h"
 #include "SaveSteps.h"
 #include "SettingsProgramFixture.h"
 #include "SettingsRegistry.h"
+#include "WinHandles.h"
 #include "WindowDriver.h"
 #include "WinePaths.h"
 
@@ -50,7 +52,8 @@ TEST_F(SettingsProgramTest, SaveWritesTheRegistryAndTheWindowFoldersAndEnds) {
     for (const auto& [name, value] : expected)
         EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kKaviKey, name), value) << name;
     EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"new.example.url", Shortcut("http://new.example/")}}));
-    EXPECT_EQ(FolderFiles(data.Folder("Window2")), (Files{{"two.example.url", Shortcut("http://two.example")}}));
+    // A list the user did not change stays as it is, whatever its files are named.
+    EXPECT_EQ(FolderFiles(data.Folder("Window2")), (Files{{"two.url", Shortcut("http://two.example")}}));
     EXPECT_EQ(FolderFiles(data.Folder("Window3")), (Files{{"three.example.url", Shortcut("http://three.example")},
                                                           {"https---x.url", Shortcut("https://x")}}));
 
@@ -143,8 +146,9 @@ TEST_F(SettingsProgramTest, AHalfDoneSaveThatCannotBeUndoneAtStartIsReportedAndT
     // c.url in Window1 keeps c from going back (as a file held open would).
     data.Page("Window1", "a.url", "http://a.example");
     data.Page("Window1", "b.url", "http://b.example");
-    for (const char* folder : {"Window1.old", "Window1.new", "Window1\\c.url"})
-        ASSERT_TRUE(::CreateDirectoryA(data.Folder(folder).c_str(), nullptr)) << folder;
+    data.LeftBySave("Window1.old");
+    data.LeftBySave("Window1.new");
+    ASSERT_TRUE(::CreateDirectoryA(data.Folder("Window1\\c.url").c_str(), nullptr));
     data.Page("Window1.old", "c.url", "http://c.example");
     data.Page("Window1.old", "d.url", "http://d.example");
     data.Page("Window1.new", "new.example.url", "http://new.example");
@@ -157,14 +161,15 @@ TEST_F(SettingsProgramTest, AHalfDoneSaveThatCannotBeUndoneAtStartIsReportedAndT
     EXPECT_EQ(Sorted(ListItems(ActiveList(1))), (std::vector<std::string>{"", "http://a.example", "http://b.example",
                                                                           "http://c.example", "http://d.example"}));
 
-    // The cause goes; the user saves without touching the list.
+    // The cause goes; the user saves without touching the list: the save
+    // finishes the recovery, and writes nothing.
     ASSERT_TRUE(::RemoveDirectoryA(data.Folder("Window1\\c.url").c_str()));
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
-    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"a.example.url", Shortcut("http://a.example")},
-                                                          {"b.example.url", Shortcut("http://b.example")},
-                                                          {"c.example.url", Shortcut("http://c.example")},
-                                                          {"d.example.url", Shortcut("http://d.example")}}));
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"a.url", Shortcut("http://a.example")},
+                                                          {"b.url", Shortcut("http://b.example")},
+                                                          {"c.url", Shortcut("http://c.example")},
+                                                          {"d.url", Shortcut("http://d.example")}}));
     EXPECT_FALSE(FileExists(data.Folder("Window1.new")));
     EXPECT_FALSE(FileExists(data.Folder("Window1.old")));
 }
@@ -213,8 +218,8 @@ TEST_F(SettingsProgramTest, ASaveRemovesOnlyThePagesTheUserRemoved) {
 TEST_F(SettingsProgramTest, APageHeldInTheAsideFolderOfAHalfDoneSaveStaysThroughAnUntouchedSave) {
     // The last save ended with b and the held page already aside.
     data.Page("Window1", "a.example.url", "http://a.example");
-    for (const char* folder : {"Window1.old", "Window1.new"})
-        ASSERT_TRUE(::CreateDirectoryA(data.Folder(folder).c_str(), nullptr)) << folder;
+    data.LeftBySave("Window1.old");
+    data.LeftBySave("Window1.new");
     data.Page("Window1.old", "b.example.url", "http://b.example");
     data.Page("Window1.old", "held.example.url", "http://held.example");
     data.Page("Window1.new", "new.example.url", "http://new.example");
@@ -238,4 +243,182 @@ TEST_F(SettingsProgramTest, APageHeldInTheAsideFolderOfAHalfDoneSaveStaysThrough
                                                           {"held.example.url", Shortcut("http://held.example")}}));
     EXPECT_FALSE(FileExists(data.Folder("Window1.new")));
     EXPECT_FALSE(FileExists(data.Folder("Window1.old")));
+}
+
+// A folder of the staging folder's name that no save made (the user's own,
+// with a page in it) is left as it is, and the start says so.
+TEST_F(SettingsProgramTest, AFolderNamedAsASavesButNotMadeByOneIsLeftAlone) {
+    data.Page("Window1", "a.example.url", "http://a.example");
+    ASSERT_TRUE(::CreateDirectoryA(data.Folder("Window1.new").c_str(), nullptr));
+    data.Page("Window1.new", "mine.url", "http://mine.example");
+    Start();
+    EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+              data.Folder("Window1.new") +
+                  " was not left by a save of the Page List for Window 1. It is left as it is, and its pages are "
+                  "not shown.");
+    EXPECT_EQ(ListItems(ActiveList(1)), std::vector<std::string>{"http://a.example"});
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1.new")), (Files{{"mine.url", Shortcut("http://mine.example")}}));
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"a.example.url", Shortcut("http://a.example")}}));
+}
+
+// Another program rewrites a page's file while the form is open, with a new
+// address or with one of the same length and the old write time put back;
+// and a read-only page is removed. The save keeps both, and says so; a page
+// the user adds whose name the rewritten file has gets a name of its own.
+TEST_F(SettingsProgramTest, APageRewrittenWhileTheFormIsOpenAndAReadOnlyPageStayWithAWord) {
+    struct Case {
+        const char* what;
+        std::string rewrite;  // the address another program writes
+        bool keepTime;
+    };
+    const Case cases[] = {{"a new address", "http://elsewhere.example/page", false},
+                          {"the same size, the old write time", "http://g0ne.example", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"gone.example.url", "pinned.url"})
+            ::SetFileAttributesA(data.Folder(std::string("Window1\\") + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveTree(data.Folder("Window1"));
+        ASSERT_TRUE(::CreateDirectoryA(data.Folder("Window1").c_str(), nullptr));
+        data.Page("Window1", "a.example.url", "http://a.example");
+        data.Page("Window1", "gone.example.url", "http://gone.example");
+        data.Page("Window1", "pinned.url", "http://pinned.example");
+        const std::string gonePath = data.Folder("Window1\\gone.example.url");
+        const std::string pinnedPath = data.Folder("Window1\\pinned.url");
+        ASSERT_TRUE(::SetFileAttributesA(pinnedPath.c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(SetWrittenLongAgo(gonePath));
+        Start();
+        if (c.keepTime)
+            ASSERT_TRUE(RewriteKeepingItsTime(gonePath, Shortcut(c.rewrite)));
+        else
+            ASSERT_TRUE(WriteFileBytes(gonePath, Shortcut(c.rewrite)));
+        ASSERT_EQ(WrittenLongAgo(gonePath), c.keepTime);
+
+        // The user removes both pages as the form shows them.
+        const std::vector<std::string> shown = ListItems(ActiveList(1));
+        for (const char* address : {"http://gone.example", "http://pinned.example"}) {
+            const auto at = std::find(shown.begin(), shown.end(), address);
+            ASSERT_NE(at, shown.end()) << address;
+            ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(at - shown.begin()), true));
+        }
+        Click(kList1, kRemoveCaption);
+        ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), "http://gone.example/"));
+        Click(kList1, kAddOneCaption);
+        ClickButton(On(kList1, "&Save Changes and Exit"));
+        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+                  "Another program changed these pages of the Page List for Window 1, so they are kept as they are "
+                  "now: " +
+                      gonePath);
+        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+                  "Unable to remove these pages of the Page List for Window 1, as they are read-only: " + pinnedPath);
+        ExpectEnds();
+        EXPECT_EQ(FolderFiles(data.Folder("Window1")),
+                  (Files{{"a.example.url", Shortcut("http://a.example")},
+                         {"gone.example.url", Shortcut(c.rewrite)},
+                         {"gone.example (2).url", Shortcut("http://gone.example/")},
+                         {"pinned.url", Shortcut("http://pinned.example")}}));
+    }
+    ::SetFileAttributesA(data.Folder("Window1\\pinned.url").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another program rewrites a page the user removed while the save runs,
+// after the save has listed the folder: the save puts it back and says so.
+TEST_F(SettingsProgramTest, APageRewrittenWhileTheSaveRunsKeepsItsNewAddress) {
+    data.Page("Window1", "a.example.url", "http://a.example");
+    data.Page("Window1", "gone.example.url", "http://gone.example");
+    const std::string gonePath = data.Folder("Window1\\gone.example.url");
+    const std::string events = "VelunorSavePause" + std::to_string(::GetCurrentProcessId());
+    velfw::UniqueKernelHandle reached(::CreateEventA(nullptr, TRUE, FALSE, (events + ".reached").c_str()));
+    velfw::UniqueKernelHandle go(::CreateEventA(nullptr, TRUE, FALSE, (events + ".go").c_str()));
+    ASSERT_TRUE(reached && go);
+    // Held before its first step: the staging folder is made once the folder is listed.
+    ::SetEnvironmentVariableA(kSavePauseAtVariable, ("1 " + events).c_str());
+    Start(KAVISU_TEST_PATH);
+    ::SetEnvironmentVariableA(kSavePauseAtVariable, nullptr);
+    const std::vector<std::string> shown = ListItems(ActiveList(1));
+    const auto gone = std::find(shown.begin(), shown.end(), "http://gone.example");
+    ASSERT_NE(gone, shown.end());
+    ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(gone - shown.begin()), true));
+    Click(kList1, kRemoveCaption);
+    ClickButton(On(kList1, "&Save Changes and Exit"));
+    ASSERT_EQ(::WaitForSingleObject(reached.get(), kBoxMs), WAIT_OBJECT_0) << "the save never reached its first step";
+    ASSERT_TRUE(WriteFileBytes(gonePath, Shortcut("http://rewritten.example/")));
+    ::SetEvent(go.get());
+    EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
+              "Another program changed these pages of the Page List for Window 1, so they are kept as they are now: " +
+                  gonePath);
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")),
+              (Files{{"a.example.url", Shortcut("http://a.example")},
+                     {"gone.example.url", Shortcut("http://rewritten.example/")}}));
+}
+
+namespace {
+
+// Every shortcut file of a folder and whether it was last written long ago.
+std::map<std::string, bool> WrittenLongAgoByName(const std::string& folder) {
+    std::map<std::string, bool> times;
+    for (const auto& [name, bytes] : FolderFiles(folder)) times[name] = WrittenLongAgo(folder + "\\" + name);
+    return times;
+}
+
+}  // namespace
+
+// Once a save has written a window's files, a save of the lists as they are
+// writes nothing, and one that changed a list leaves every other file as it
+// was: in a folder of three addresses alike in their first 128 characters
+// (whatever their order in the list) and in one of 2,000 pages.
+TEST_F(SettingsProgramTest, ASaveChangesNoWriteTimeItHasNoCauseTo) {
+    registry.Setting("DType", "2");
+    const std::string stem = "http://" + std::string(128, 's');
+    for (int i = 1; i <= 3; ++i)
+        data.Page("Window1", "page " + std::to_string(i) + ".url", stem + "/" + std::to_string(i));
+    for (int i = 0; i < 2000; ++i)
+        data.Page("Window2", "page " + std::to_string(i) + ".url", "http://p" + std::to_string(i) + ".example/");
+    // The first save: every page under the name of its address.
+    Start();
+    for (int window : {1, 2}) {
+        ASSERT_TRUE(SetWindowTextOf(AddressEdit(window), "http://more.example/"));
+        Click(kList1 + window - 1, kAddOneCaption);
+    }
+    Click(kFinish, "&Save Changes and Exit");
+    ExpectEnds();
+    ASSERT_EQ(FolderFiles(data.Folder("Window1")).count(std::string(124, 's') + " (3).url"), 1u);
+    ASSERT_EQ(FolderFiles(data.Folder("Window2")).size(), 2001u);
+    for (const char* window : {"Window1", "Window2"})
+        for (const auto& [name, bytes] : FolderFiles(data.Folder(window)))
+            ASSERT_TRUE(SetWrittenLongAgo(data.Folder(window) + "\\" + name)) << name;
+    const auto allLongAgo = [&](const char* window) {
+        const std::map<std::string, bool> times = WrittenLongAgoByName(data.Folder(window));
+        return std::all_of(times.begin(), times.end(), [](const auto& entry) { return entry.second; });
+    };
+
+    Start();
+    Click(kFinish, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_TRUE(allLongAgo("Window1"));
+    EXPECT_TRUE(allLongAgo("Window2"));
+
+    // A save that removes the page added to window 1, and puts the page of
+    // the plain name after its copies, touches nothing else.
+    Start();
+    const std::vector<std::string> shown = ListItems(ActiveList(1));
+    for (const std::string& address : {std::string("http://more.example/"), stem + "/1"}) {
+        const auto at = std::find(shown.begin(), shown.end(), address);
+        ASSERT_NE(at, shown.end()) << address;
+        ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(at - shown.begin()), true));
+    }
+    Click(kList1, kRemoveCaption);
+    const std::vector<std::string> candidates = ListItems(Candidates(1));
+    const auto plain = std::find(candidates.begin(), candidates.end(), stem + "/1");
+    ASSERT_NE(plain, candidates.end());
+    ASSERT_TRUE(SelectListItem(Candidates(1), static_cast<int>(plain - candidates.begin()), true));
+    Click(kList1, kAddCaption);
+    ASSERT_EQ(ListItems(ActiveList(1)).back(), stem + "/1");
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")).size(), 3u);
+    EXPECT_TRUE(allLongAgo("Window1"));
+    EXPECT_TRUE(allLongAgo("Window2"));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FileTimes.h"
 #include "Globals.h"
 #include "PageListFiles.h"
 #include "ScopedSeam.h"
@@ -96,6 +97,24 @@ std::vector<std::string> Sorted(std::vector<std::string> items) {
     return items;
 }
 
+// The file layer on the disk, for folders and addresses the tests spell in
+// the code page.
+std::u8string Utf8(const std::string& ansi) { return velfw::AnsiToUtf8(ansi); }
+std::vector<std::wstring> Wide(const std::vector<std::string>& list) {
+    std::vector<std::wstring> wide;
+    for (const std::string& entry : list) wide.push_back(velfw::AnsiToWide(entry));
+    return wide;
+}
+std::vector<std::string> Ansi(const std::vector<std::wstring>& list) {
+    std::vector<std::string> ansi;
+    for (const std::wstring& entry : list) ansi.push_back(velfw::WideToAnsi(entry.c_str()));
+    return ansi;
+}
+bool ClearFolder(const std::string& folder) {
+    settings::TFilePageListFiles files;
+    return settings::ClearFolder(files, Utf8(folder));
+}
+
 }  // namespace
 
 TEST(SettingsClearFolder, DeletesFilesAtEveryDepthAndKeepsFoldersAndReadOnlyFiles) {
@@ -113,14 +132,14 @@ TEST(SettingsClearFolder, DeletesFilesAtEveryDepthAndKeepsFoldersAndReadOnlyFile
     MakeReadOnly(root + "\\kept.url");
 
     // A file that cannot go makes the result false; the others still go.
-    EXPECT_FALSE(settings::ClearFolder(root + "\\"));
+    EXPECT_FALSE(ClearFolder(root + "\\"));
     EXPECT_EQ(SnapshotOf(root), (Snapshot{{"\\kept.url", "<read-only>" + Shortcut("http://kept")},
                                           {"\\sub\\", "<folder>"},
                                           {"\\sub\\deeper\\", "<folder>"}}));
 
     ::SetFileAttributesA((root + "\\kept.url").c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_TRUE(settings::ClearFolder(root));  // without the backslash as well
-    EXPECT_TRUE(settings::ClearFolder(dir / "missing"));
+    EXPECT_TRUE(ClearFolder(root));  // without the backslash as well
+    EXPECT_TRUE(ClearFolder(dir / "missing"));
 }
 
 TEST(SettingsClearFolder, NeverEntersAJunction) {
@@ -133,28 +152,32 @@ TEST(SettingsClearFolder, NeverEntersAJunction) {
     Write(root + "\\a.url", Shortcut("http://a"));
     if (!MakeJunction(root + "\\link", outside)) GTEST_SKIP() << "this file system makes no junctions";
 
-    EXPECT_TRUE(settings::ClearFolder(root));
+    EXPECT_TRUE(ClearFolder(root));
     EXPECT_EQ(ReadFileBytes(outside + "\\precious.txt"), "keep me");
     EXPECT_FALSE(FileExists(root + "\\a.url"));
     // A junction back to its own folder would otherwise recurse for ever.
     ASSERT_TRUE(MakeJunction(root + "\\loop", root));
-    EXPECT_TRUE(settings::ClearFolder(root));
+    EXPECT_TRUE(ClearFolder(root));
 }
 
 TEST(SettingsShortcutFile, IsTheSectionAndTheAddressWithCrLf) {
     TempFolder dir("shortcutfile");
     settings::TFilePageListFiles files;
-    ASSERT_TRUE(files.WriteNewShortcut(velfw::AnsiToUtf8(dir / "a.url"), "http://a.com/x?y=1"));
+    uint64_t digest = 0;
+    ASSERT_TRUE(files.WriteNewShortcut(Utf8(dir / "a.url"), L"http://a.com/x?y=1", digest));
     EXPECT_EQ(ReadFileBytes(dir / "a.url"), "[InternetShortcut]\r\nurl=http://a.com/x?y=1\r\n");
     // Never over an existing file.
-    EXPECT_FALSE(files.WriteNewShortcut(velfw::AnsiToUtf8(dir / "a.url"), "http://b"));
+    EXPECT_FALSE(files.WriteNewShortcut(Utf8(dir / "a.url"), L"http://b", digest));
     EXPECT_EQ(ReadFileBytes(dir / "a.url"), Shortcut("http://a.com/x?y=1"));
 }
 
 // A save of `entries` by a form that read the window folder just before.
 bool SaveAsRead(const std::string& folder, const std::vector<std::string>& entries, std::u8string& failure) {
-    std::vector<settings::ReadPage> read = settings::ReadWindowPages(folder).Files;
-    return settings::SavePageList(folder, entries, read, failure);
+    settings::TFilePageListFiles files;
+    settings::WindowPages pages;
+    settings::ReadWindowPages(files, Utf8(folder), pages);
+    settings::SaveNotes notes;
+    return settings::SavePageList(files, Utf8(folder), Wide(entries), pages.Files, failure, notes);
 }
 
 // A folder that must come out of a failed save exactly as it went in.
@@ -255,21 +278,9 @@ TEST(SettingsSavePageList, AReadOnlyShortcutKeepsItsNameAndCountsWhenItHoldsTheP
     }
 }
 
-// The time a file was last written, set to a day long past so that a save
-// which writes it again shows.
-const FILETIME kLongAgo = {0xc89dc000u, 0x01c07385u};  // 1 January 2001
-bool SetWrittenLongAgo(const std::string& path) {
-    velfw::UniqueFileHandle file(
-        ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    return file && ::SetFileTime(file.get(), nullptr, nullptr, &kLongAgo);
-}
-bool WrittenLongAgo(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    return ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
-           ::CompareFileTime(&data.ftLastWriteTime, &kLongAgo) == 0;
-}
-
-TEST(SettingsSavePageList, AFileThatHoldsItsPageStaysAndOneWithOtherLinesIsWrittenAgain) {
+// A file that holds its page under its page's name is the page's file,
+// whatever else it holds: it stays, byte for byte.
+TEST(SettingsSavePageList, AFileThatHoldsItsPageStaysAsItIsOtherLinesAndAll) {
     TempFolder dir("keptsave");
     const std::string folder = OldWindowFolder(dir);
     const std::string withIcon = "[InternetShortcut]\r\nurl=http://other.org\r\nIconIndex=1\r\n";
@@ -282,24 +293,24 @@ TEST(SettingsSavePageList, AFileThatHoldsItsPageStaysAndOneWithOtherLinesIsWritt
     const Snapshot saved = {{"\\Window1\\", "<folder>"},
                             {"\\Window1\\new.com.url", Shortcut("http://new.com")},
                             {"\\Window1\\old.com.url", Shortcut("http://old.com")},
-                            {"\\Window1\\other.org.url", Shortcut("http://other.org")},
+                            {"\\Window1\\other.org.url", withIcon},
                             {"\\Window1\\sub\\", "<folder>"},
                             {"\\Window1\\sub\\inner.url", Shortcut("http://inner")}};
     EXPECT_EQ(SnapshotOf(dir.Path()), saved);
-    EXPECT_TRUE(WrittenLongAgo(folder + "old.com.url")) << "a file that holds its page is left as it is";
-    EXPECT_FALSE(WrittenLongAgo(folder + "other.org.url")) << "a file with other lines is written again";
+    for (const char* name : {"old.com.url", "other.org.url"})
+        EXPECT_TRUE(WrittenLongAgo(folder + name)) << name << ": a file that holds its page is left as it is";
 }
 
 class SettingsSaveAll : public ::testing::Test {
 protected:
     void SetUp() override {
         savedDataDir_ = globals::DataDir;
-        for (int n = 1; n <= 3; ++n) savedLists_[n].Assign(globals::PageLists[n]);
+        savedLists_ = globals::PageLists;
         request.DataDir = velfw::AnsiToUtf8(dir.Path() + "\\");
     }
     void TearDown() override {
         globals::DataDir = savedDataDir_;
-        for (int n = 1; n <= 3; ++n) globals::PageLists[n].Assign(savedLists_[n]);
+        globals::PageLists = savedLists_;
     }
     SettingsRegistry registry;
     TempFolder dir{"saveall"};
@@ -307,7 +318,7 @@ protected:
 
 private:
     std::string savedDataDir_;
-    std::array<velfw::TStringList, 4> savedLists_;
+    std::array<globals::PageList, 4> savedLists_;
 };
 
 TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
@@ -317,12 +328,13 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     Write(dir / "Window2\\gone.url", Shortcut("http://gone"));
     // Left by a save that never ended.
     ASSERT_TRUE(MakeFolder(dir / "Window1.new"));
+    ASSERT_TRUE(MakeFolder(velfw::Utf8Bytes(settings::SaveMark(Utf8(dir / "Window1.new")))));
     Write(dir / "Window1.new\\half.url", "[InternetShortcut]\r\nurl=http://ha");
 
     request.WindowCount = 1;
-    request.Lists = {{{"http://a.com/", "  https://x  ", "", "http://dup", "http://dup", "HTTP://a.com"},
-                      {},
-                      {"http://c.net/page"}}};
+    request.Lists = {Wide({"http://a.com/", "  https://x  ", "", "http://dup", "http://dup", "HTTP://a.com"}),
+                     {},
+                     Wide({"http://c.net/page"})};
     globals::TDisplaySettings settings = globals::SettingsProgramPresets();
     settings.WindowCount = 1;
     settings.ScrollStep = 4;
@@ -331,7 +343,10 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     settings.MaxMinutes = 25;
     // As the program reads the folders at start (and undoes the half-done save).
     const auto loaded = settings::LoadPageLists(dir.Path() + "\\");
-    for (size_t i = 0; i < loaded.size(); ++i) request.Read[i] = loaded[i].Read;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        request.Read[i] = loaded[i].Read;
+        request.Loaded[i] = loaded[i].Pages;
+    }
     const settings::SaveOutcome outcome = settings::SaveSettingsAndPageLists(request, settings);
     EXPECT_FALSE(outcome.Refusal);
     EXPECT_TRUE(outcome.Messages.empty());
@@ -348,18 +363,18 @@ TEST_F(SettingsSaveAll, TheScreenSaverLoadsTheSavedAddresses) {
     globals::DataDir = dir.Path() + "\\";
     EXPECT_TRUE(globals::LoadWindowPages(1));
     // Two addresses naming the same file both survive; one listed twice is one page.
-    EXPECT_EQ(Sorted(globals::PageLists[1].Items()),
+    EXPECT_EQ(Sorted(Ansi(globals::PageLists[1])),
               Sorted({"http://a.com/", "https://x", "http://dup", "HTTP://a.com"}));
     EXPECT_FALSE(globals::LoadWindowPages(2));
-    EXPECT_TRUE(globals::PageLists[2].Items().empty());
+    EXPECT_TRUE(globals::PageLists[2].empty());
     EXPECT_TRUE(globals::LoadWindowPages(3));
-    EXPECT_EQ(globals::PageLists[3].Items(), std::vector<std::string>{"http://c.net/page"});
+    EXPECT_EQ(Ansi(globals::PageLists[3]), std::vector<std::string>{"http://c.net/page"});
 }
 
 TEST_F(SettingsSaveAll, AWindowInUseWithoutAPageWritesNothing) {
     Write(dir / "marker", "");
     request.WindowCount = 2;
-    request.Lists = {{{"http://a.com"}, {"   "}, {}}};
+    request.Lists = {Wide({"http://a.com"}), Wide({"   "}), {}};
     const settings::SaveOutcome outcome =
         settings::SaveSettingsAndPageLists(request, globals::SettingsProgramPresets());
     ASSERT_TRUE(outcome.Refusal);
@@ -370,9 +385,239 @@ TEST_F(SettingsSaveAll, AWindowInUseWithoutAPageWritesNothing) {
 }
 
 TEST_F(SettingsSaveAll, AMissingWindowFolderIsMadeAgain) {
-    request.Lists = {{{"http://a.com"}, {}, {}}};
+    request.Lists = {Wide({"http://a.com"}), {}, {}};
     const settings::SaveOutcome outcome =
         settings::SaveSettingsAndPageLists(request, globals::SettingsProgramPresets());
     EXPECT_TRUE(outcome.EndProgram);
     EXPECT_EQ(ReadFileBytes(dir / "Window1\\a.com.url"), Shortcut("http://a.com"));
+}
+
+namespace {
+
+// A save by a form that read the folder with `pages`, of the list `entries`.
+struct FormSave {
+    bool saved = false;
+    std::u8string failure;
+    settings::SaveNotes notes;
+};
+FormSave SaveRead(const std::string& folder, settings::WindowPages& pages, const std::vector<std::wstring>& entries) {
+    settings::TFilePageListFiles files;
+    FormSave save;
+    save.saved = settings::SavePageList(files, Utf8(folder), entries, pages.Files, save.failure, save.notes);
+    return save;
+}
+settings::WindowPages ReadByForm(const std::string& folder) {
+    settings::TFilePageListFiles files;
+    settings::WindowPages pages;
+    settings::ReadWindowPages(files, Utf8(folder), pages);
+    return pages;
+}
+
+}  // namespace
+
+// Another program rewrites a page's file after the form read it, with an
+// address of the same length and the old write time put back: the page the
+// user removes is not that file any more, and it stays with its new address;
+// a page the user adds whose name it has gets a name of its own.
+TEST(SettingsSavePageList, AFileRewrittenAfterTheFormReadItKeepsItsNewAddress) {
+    TempFolder dir("rewrittensave");
+    const std::string folder = OldWindowFolder(dir);
+    ASSERT_TRUE(SetWrittenLongAgo(folder + "old.com.url"));
+    settings::WindowPages pages = ReadByForm(folder);
+    ASSERT_TRUE(RewriteKeepingItsTime(folder + "old.com.url", Shortcut("http://new.com")));
+    ASSERT_TRUE(WrittenLongAgo(folder + "old.com.url"));
+
+    const FormSave save = SaveRead(folder, pages, {L"http://other.org", L"http://old.com/"});
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    EXPECT_EQ(ReadFileBytes(folder + "old.com.url"), Shortcut("http://new.com"));
+    EXPECT_EQ(ReadFileBytes(folder + "old.com (2).url"), Shortcut("http://old.com/"));
+    EXPECT_EQ(save.notes.Changed, std::vector<std::u8string>{Utf8(folder + "old.com.url")});
+}
+
+// Between the save's listing and its move aside another program writes the
+// file anew: the save checks what it moved aside before deleting it, puts it
+// back and says so; when a new page is to take its name, nothing is saved.
+TEST(SettingsSavePageList, AFileRewrittenWhileTheSaveRunsGoesBackAndIsNamed) {
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> list;  // old.com removed, and...
+        bool saved;
+    };
+    const Case cases[] = {
+        {"its name is free", {L"http://other.org", L"http://new.com"}, true},
+        {"a new page is to take its name", {L"http://other.org", L"http://old.com/"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("racesave");
+        const std::string folder = OldWindowFolder(dir);
+        settings::WindowPages pages = ReadByForm(folder);
+        bool rewritten = false;
+        ScopedSeam seam(settings::BeforeSaveStep, [&](const std::u8string& step) {
+            // The first step after the listing: the staging folder is made.
+            if (!rewritten && step.rfind(u8"make folder ", 0) == 0)
+                rewritten = WriteFileBytes(folder + "old.com.url", Shortcut("http://rewritten.com"));
+        });
+        const FormSave save = SaveRead(folder, pages, c.list);
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(save.saved, c.saved) << velfw::Utf8Bytes(save.failure);
+        EXPECT_EQ(ReadFileBytes(folder + "old.com.url"), Shortcut("http://rewritten.com"));
+        if (c.saved) {
+            EXPECT_EQ(save.notes.Changed, std::vector<std::u8string>{Utf8(folder + "old.com.url")});
+            EXPECT_EQ(ReadFileBytes(folder + "new.com.url"), Shortcut("http://new.com"));
+        } else {
+            EXPECT_EQ(save.failure,
+                      u8"Another program changed " + Utf8(folder + "old.com.url") + u8" while it was saved");
+            EXPECT_EQ(ReadFileBytes(folder + "other.org.url"), Shortcut("http://other.org"));
+        }
+        EXPECT_FALSE(FileExists(dir / "Window1.new"));
+        EXPECT_FALSE(FileExists(dir / "Window1.old"));
+    }
+}
+
+// The aside folder cannot be cleared after the commit (another program holds
+// a file in it): the new list is saved, and the form knows what the folder
+// holds, so a page of it the user removes next is removed, or the save says
+// why not.
+TEST(SettingsSavePageList, AfterAFailurePastTheCommitALaterRemovalIsDoneOrReported) {
+    TempFolder dir("aftercommit");
+    const std::string folder = OldWindowFolder(dir);
+    settings::WindowPages pages = ReadByForm(folder);
+    velfw::UniqueFileHandle held;
+    {
+        ScopedSeam seam(settings::BeforeSaveStep, [&](const std::u8string& step) {
+            if (step.find(u8"committed") != std::u8string::npos && !held)
+                held.reset(::CreateFileA((dir / "Window1.old\\old.com.url").c_str(), GENERIC_READ, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        });
+        const FormSave first = SaveRead(folder, pages, {L"http://other.org", L"http://new.com"});
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(first.saved);
+        EXPECT_EQ(first.failure,
+                  u8"Unable to clear folder: " + Utf8(dir / "Window1.old") + u8". The new list is saved");
+        EXPECT_EQ(ReadFileBytes(folder + "new.com.url"), Shortcut("http://new.com"));
+    }
+    // Still held: the removal cannot be done, and the save says so.
+    FormSave second = SaveRead(folder, pages, {L"http://other.org"});
+    EXPECT_FALSE(second.saved);
+    EXPECT_NE(second.failure.find(u8"Unable to clear folder"), std::u8string::npos) << velfw::Utf8Bytes(second.failure);
+    EXPECT_TRUE(FileExists(folder + "new.com.url"));
+    // Let go: the page written by the first save goes.
+    held.reset();
+    second = SaveRead(folder, pages, {L"http://other.org"});
+    EXPECT_TRUE(second.saved) << velfw::Utf8Bytes(second.failure);
+    EXPECT_FALSE(FileExists(folder + "new.com.url"));
+    EXPECT_FALSE(FileExists(dir / "Window1.old"));
+}
+
+// A read-only page's file is that page's whatever its name, and one the user
+// removes stays with a word naming it.
+TEST(SettingsSavePageList, AReadOnlyPageStaysAsItsPagesFileAndIsNamedWhenRemoved) {
+    TempFolder dir("readonlypage");
+    const std::string folder = OldWindowFolder(dir);
+    Write(folder + "My Page.url", Shortcut("http://mine.com"));
+    MakeReadOnly(folder + "My Page.url");
+    settings::WindowPages pages = ReadByForm(folder);
+    FormSave save = SaveRead(folder, pages, {L"http://old.com", L"http://other.org", L"http://mine.com", L"http://x"});
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    EXPECT_FALSE(FileExists(folder + "mine.com.url")) << "a second file for the read-only page";
+    EXPECT_TRUE(save.notes.ReadOnly.empty());
+
+    save = SaveRead(folder, pages, {L"http://old.com", L"http://other.org", L"http://x"});
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    EXPECT_EQ(ReadFileBytes(folder + "My Page.url"), Shortcut("http://mine.com"));
+    EXPECT_EQ(save.notes.ReadOnly, std::vector<std::u8string>{Utf8(folder + "My Page.url")});
+    ::SetFileAttributesA((folder + "My Page.url").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// An address read from a file is saved as read: a tab and a control
+// character inside it stay when its file is written anew under its name.
+TEST(SettingsSavePageList, AnAddressIsSavedAsItWasReadControlCharactersAndAll) {
+    TempFolder dir("controlsave");
+    const std::string folder = dir / "Window1\\";
+    ASSERT_TRUE(MakeFolder(dir / "Window1"));
+    const std::string address = "http://a.com/x\ty\x01z";
+    Write(folder + "from another program.url", Shortcut(address));
+    settings::WindowPages pages = ReadByForm(folder);
+    ASSERT_EQ(Ansi(pages.Addresses), std::vector<std::string>{address});
+    const FormSave save = SaveRead(folder, pages, {pages.Addresses[0], L"http://b.com"});
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    EXPECT_EQ(ReadFileBytes(folder + "a.com-x-y-z.url"), Shortcut(address));
+}
+
+// Files already under names of their pages stay as they are, whatever the
+// order the disk lists them in: three addresses alike in their first 128
+// characters keep their files and their write times through a save that
+// changed another page.
+TEST(SettingsSavePageList, PagesAlikeInTheirFirst128CharactersKeepTheirFiles) {
+    TempFolder dir("sharedsave");
+    const std::string folder = dir / "Window1\\";
+    ASSERT_TRUE(MakeFolder(dir / "Window1"));
+    const std::string stem = "http://" + std::string(128, 's');
+    const std::pair<std::string, std::string> files[] = {{std::string(124, 's') + " (2).url", stem + "/2"},
+                                                         {std::string(124, 's') + " (3).url", stem + "/3"},
+                                                         {std::string(128, 's') + ".url", stem + "/1"}};
+    for (const auto& [name, url] : files) {
+        Write(folder + name, Shortcut(url));
+        ASSERT_TRUE(SetWrittenLongAgo(folder + name));
+    }
+    settings::WindowPages pages = ReadByForm(folder);
+    std::vector<std::wstring> list = pages.Addresses;
+    list.push_back(L"http://another.com");
+    const FormSave save = SaveRead(folder, pages, list);
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    for (const auto& [name, url] : files) {
+        EXPECT_EQ(ReadFileBytes(folder + name), Shortcut(url)) << name;
+        EXPECT_TRUE(WrittenLongAgo(folder + name)) << name;
+    }
+    EXPECT_TRUE(FileExists(folder + "another.com.url"));
+}
+
+// A listing that breaks off after its first entry is not taken for the
+// folder: the save says which folder and removes nothing.
+TEST(SettingsSavePageList, AListingThatFailsPartWayRemovesNothing) {
+    TempFolder dir("cutlisting");
+    const std::string folder = OldWindowFolder(dir);
+    settings::WindowPages pages = ReadByForm(folder);
+    const Snapshot before = SnapshotOf(dir.Path());
+    {
+        int listed = 0;
+        ScopedSeam seam(settings::FindNextEntry, [&listed](HANDLE find, WIN32_FIND_DATAW* found) {
+            if (++listed < 2) return ::FindNextFileW(find, found);
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        });
+        const FormSave save = SaveRead(folder, pages, {L"http://other.org"});
+        EXPECT_FALSE(save.saved);
+        EXPECT_EQ(save.failure, u8"Unable to list folder: " + Utf8(dir / "Window1"));
+    }
+    EXPECT_EQ(SnapshotOf(dir.Path()), before);
+}
+
+// What the saved lists say when a save kept what it would have removed.
+TEST_F(SettingsSaveAll, WhatASaveKeptIsShownToTheUser) {
+    ASSERT_TRUE(MakeFolder(dir / "Window1"));
+    Write(dir / "Window1\\old.url", Shortcut("http://old"));
+    Write(dir / "Window1\\pinned.url", Shortcut("http://pinned"));
+    MakeReadOnly(dir / "Window1\\pinned.url");
+    const auto loaded = settings::LoadPageLists(dir.Path() + "\\");
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        request.Read[i] = loaded[i].Read;
+        request.Loaded[i] = loaded[i].Pages;
+    }
+    Write(dir / "Window1\\old.url", Shortcut("http://changed"));
+    request.Lists = {Wide({"http://new"}), {}, {}};
+    const settings::SaveOutcome outcome =
+        settings::SaveSettingsAndPageLists(request, globals::SettingsProgramPresets());
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(outcome.EndProgram);
+    const std::u8string window = Utf8(dir / "Window1");
+    EXPECT_EQ(outcome.Notes,
+              (std::vector<std::u8string>{u8"Another program changed these pages of the Page List for Window 1, so "
+                                          u8"they are kept as they are now: " +
+                                              window + u8"\\old.url",
+                                          u8"Unable to remove these pages of the Page List for Window 1, as they are "
+                                          u8"read-only: " +
+                                              window + u8"\\pinned.url"}));
+    ::SetFileAttributesA((dir / "Window1\\pinned.url").c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -1,12 +1,14 @@
 // Names in other scripts and long paths in the settings program: pages named
 // in a script the code page cannot spell, addresses that differ only in the
 // case of a letter beyond ASCII, pages past the old path limit, and
-// addresses the code page cannot hold.
+// addresses in scripts the code page cannot spell.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "MessagePump.h"
 #include "RealInput.h"
 #include "SettingsProgramFixture.h"
+#include "ShortcutEncodings.h"
 #include "SysUtils.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -34,10 +37,20 @@ TEST_F(SettingsProgramTest, APageNamedInAnotherScriptShowsAndSavesAndASubFolderK
     Start();
     // The sub-folder is an entry of the folder: an empty page.
     EXPECT_EQ(Sorted(ListItems(ActiveList(1))), (std::vector<std::string>{"", "http://jp.example/page"}));
+    // A save of the list as it was leaves the page where it is.
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
-    EXPECT_EQ(FolderFiles(data.Folder("Window1")),
-              (Files{{"jp.example-page.url", Shortcut("http://jp.example/page")}}));
+    const std::map<std::wstring, std::string> named = {{kJapanesePageName, Shortcut("http://jp.example/page")}};
+    EXPECT_EQ(WideFolderFiles(data.Folder("Window1")), named);
+
+    // A save of a changed list gives it the name of its address.
+    Start();
+    ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), "http://more.example/"));
+    Click(kList1, kAddOneCaption);
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(data.Folder("Window1")), (Files{{"jp.example-page.url", Shortcut("http://jp.example/page")},
+                                                          {"more.example.url", Shortcut("http://more.example/")}}));
     EXPECT_EQ(FolderFiles(data.Folder("Window1\\kept")), (Files{{"inner.url", Shortcut("http://inner.example")}}));
 }
 
@@ -45,7 +58,7 @@ TEST_F(SettingsProgramTest, ABoxNamesAFileAsTheDiskSpellsIt) {
     // A half-done save whose page named in Japanese cannot go back: a folder
     // of its name is in the way.
     ASSERT_TRUE(AnsiCannotSpell(kJapanesePageName));
-    ASSERT_TRUE(::CreateDirectoryA(data.Folder("Window1.old").c_str(), nullptr));
+    data.LeftBySave("Window1.old");
     const std::wstring window = velfw::AnsiToWide(data.Folder("Window1"));
     ASSERT_TRUE(WriteFileBytes(window + L".old\\" + kJapanesePageName, Shortcut("http://jp.example/page")));
     ASSERT_TRUE(::CreateDirectoryW((window + L"\\" + kJapanesePageName).c_str(), nullptr));
@@ -80,14 +93,80 @@ TEST_F(SettingsProgramTest, APagePastThePathLimitShowsAndAnUntouchedSaveKeepsIt)
     EXPECT_EQ(ListItems(ActiveList(1)), std::vector<std::string>{"http://long.example/"});
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
-    // Saved under the name the save gives it.
-    EXPECT_EQ(FolderFiles(folder), (Files{{"long.example.url", Shortcut("http://long.example/")}}));
+    const std::map<std::wstring, std::string> kept = {{name, Shortcut("http://long.example/")}};
+    EXPECT_EQ(WideFolderFiles(folder), kept);
+
+    // Saved with another page, it gets the name the save gives it.
+    Start();
+    ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), "http://more.example/"));
+    Click(kList1, kAddOneCaption);
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(FolderFiles(folder), (Files{{"long.example.url", Shortcut("http://long.example/")},
+                                          {"more.example.url", Shortcut("http://more.example/")}}));
 }
 
-TEST_F(SettingsProgramTest, AnAddressTheCodePageCannotSpellIsRefusedAndKeptInItsBox) {
-    const std::wstring japanese = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+namespace {
+
+const std::wstring kJapaneseAddress = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
+const std::wstring kJapaneseName = L"\u4F8B\u3048.\u30C6\u30B9\u30C8.url";
+const std::wstring kRussianAddress = L"http://\u043F\u0440\u0438\u043C\u0435\u0440.invalid/";
+const std::wstring kRussianName = L"\u043F\u0440\u0438\u043C\u0435\u0440.invalid.url";
+const std::wstring kGreekAddress = L"http://\u03B1\u03B2\u03B3.invalid/";
+const std::wstring kGreekName = L"\u03B1\u03B2\u03B3.invalid.url";
+
+std::vector<std::wstring> SortedWide(std::vector<std::wstring> items) {
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+}  // namespace
+
+// Pages whose addresses the code page cannot spell, in the files the system
+// and other programs write for them: the form shows each in its own
+// spelling, and no save changes a byte of them, neither one of the list as
+// it was nor one that removed another page.
+TEST_F(SettingsProgramTest, PagesInScriptsTheCodePageLacksKeepTheirFilesThroughEverySave) {
+    ASSERT_FALSE(velfw::AnsiCanSpell(kJapaneseAddress));
+    const std::wstring window = velfw::AnsiToWide(data.Folder("Window1")) + L"\\";
+    const std::map<std::wstring, std::string> pages = {
+        {kJapaneseName, Utf16File(L"[InternetShortcut]\r\nurl=" + kJapaneseAddress + L"\r\n")},
+        {kRussianName,
+         "[InternetShortcut]\r\nURL=http://??????.invalid/\r\n[InternetShortcut.W]\r\n"
+         "URL=http://+BD8EQAQ4BDwENQRA-.invalid/\r\n"},
+        {kGreekName, "\xEF\xBB\xBF[InternetShortcut]\r\nurl=" + Utf8Text(kGreekAddress) + "\r\n"}};
+    for (const auto& [name, bytes] : pages) ASSERT_TRUE(WriteFileBytes(window + name, bytes));
+    data.Page("Window1", "gone.example.url", "http://gone.example/");
+    const std::vector<std::wstring> shown =
+        SortedWide({kJapaneseAddress, kRussianAddress, kGreekAddress, L"http://gone.example/"});
+
+    Start();
+    EXPECT_EQ(SortedWide(WideListItems(ActiveList(1))), shown);
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    std::map<std::wstring, std::string> expected = pages;
+    expected[L"gone.example.url"] = Shortcut("http://gone.example/");
+    EXPECT_EQ(WideFolderFiles(data.Folder("Window1")), expected);
+
+    Start();
+    EXPECT_EQ(SortedWide(WideListItems(ActiveList(1))), shown);
+    const std::vector<std::wstring> listed = WideListItems(ActiveList(1));
+    const auto gone = std::find(listed.begin(), listed.end(), L"http://gone.example/");
+    ASSERT_NE(gone, listed.end());
+    ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(gone - listed.begin()), true));
+    Click(kList1, kRemoveCaption);
+    Click(kList1, "&Save Changes and Exit");
+    ExpectEnds();
+    EXPECT_EQ(WideFolderFiles(data.Folder("Window1")), pages);
+}
+
+// Typed or pasted in a script the code page cannot spell, an address goes
+// into the list as it is, and is saved as the system writes such a
+// shortcut: under its own name, its address in UTF-7 beside the code page's
+// spelling.
+TEST_F(SettingsProgramTest, AnAddressTheCodePageCannotSpellIsTakenAndSavedInItsOwnSpelling) {
     const std::wstring western = L"http://caf\u00E9.example/";
-    ASSERT_FALSE(velfw::AnsiCanSpell(japanese));
+    ASSERT_FALSE(velfw::AnsiCanSpell(kJapaneseAddress));
     ASSERT_TRUE(velfw::AnsiCanSpell(western));
     data.Page("Window1", "a.example.url", "http://a.example");
     Start();
@@ -95,7 +174,6 @@ TEST_F(SettingsProgramTest, AnAddressTheCodePageCannotSpellIsRefusedAndKeptInIts
     ASSERT_EQ(ShownPage(), kList1);
     HWND edit = AddressEdit(1);
     ASSERT_NE(edit, nullptr);
-    const std::vector<std::string> listed = ListItems(ActiveList(1));
     // Into the box as the user brings it: the keys go to it on the screen.
     auto bringIn = [&](const std::function<bool()>& input, const std::wstring& text) {
         ASSERT_TRUE(SetWindowTextOf(edit, ""));
@@ -105,46 +183,32 @@ TEST_F(SettingsProgramTest, AnAddressTheCodePageCannotSpellIsRefusedAndKeptInIts
         EXPECT_TRUE(PumpUntil([&] { return WideWindowText(edit).size() >= text.size(); }, kBoxMs));
         EXPECT_EQ(WideWindowText(edit), text);
     };
-
-    const struct {
-        const char* way;
-        std::function<bool()> input;
-    } ways[] = {
-        {"pasted",
-         [&] {
-             return PutTextOnClipboard(japanese) && SendChord({'V', {VK_CONTROL}, "Ctrl+V"});
-         }},
-        {"typed by an input method", [&] { return SendText(japanese); }},
-    };
-    for (const auto& c : ways) {
-        SCOPED_TRACE(c.way);
-        bringIn(c.input, japanese);
-        Click(kList1, kAddOneCaption);
-        const BoxOwner owner = BoxOwner::Process(program->Id());
-        EXPECT_TRUE(PumpUntil([&] { return FindMessageBox(owner) != nullptr; }, kBoxMs));
-        EXPECT_EQ(WindowText(FindMessageBox(owner)), "Velunor Setup");
-        EXPECT_EQ(AnswerMessageBox(program->Id(), IDOK, kBoxMs),
-                  "Unable to add this page to your Page List for Window 1. Its location has characters that a Page "
-                  "List cannot hold; please change them.");
-        EXPECT_EQ(ListItems(ActiveList(1)), listed);
-        // Kept, with the keys in it, for the user to mend.
-        EXPECT_EQ(WideWindowText(edit), japanese);
-        EXPECT_TRUE(PumpUntil([&] { return FocusOfThread(edit) == edit; }, kBoxMs));
-    }
-
-    // The Western code page here spells this one: it goes in as ever.
+    bringIn(
+        [&] {
+            return PutTextOnClipboard(kRussianAddress) && SendChord({'V', {VK_CONTROL}, "Ctrl+V"});
+        },
+        kRussianAddress);
+    Click(kList1, kAddOneCaption);
+    bringIn([&] { return SendText(kJapaneseAddress); }, kJapaneseAddress);
+    Click(kList1, kAddOneCaption);
     bringIn([&] { return SendText(western); }, western);
     Click(kList1, kAddOneCaption);
     EXPECT_EQ(FindMessageBox(BoxOwner::Process(program->Id())), nullptr);
-    std::vector<std::string> added = listed;
-    added.push_back("http://caf\xE9.example/");
-    EXPECT_EQ(ListItems(ActiveList(1)), added);
+    EXPECT_EQ(WideListItems(ActiveList(1)),
+              (std::vector<std::wstring>{L"http://a.example", kRussianAddress, kJapaneseAddress, western}));
     EXPECT_EQ(WindowText(edit), "http://");
 
-    // Nothing was saved with a "?" for what the code page lacks.
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
-    EXPECT_EQ(FolderFiles(data.Folder("Window1")),
-              (Files{{"a.example.url", Shortcut("http://a.example")},
-                     {"caf\xE9.example.url", Shortcut("http://caf\xE9.example/")}}));
+    const std::map<std::wstring, std::string> files = WideFolderFiles(data.Folder("Window1"));
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.at(L"a.example.url"), Shortcut("http://a.example"));
+    EXPECT_EQ(files.at(L"caf\u00E9.example.url"), Shortcut("http://caf\xE9.example/"));
+    for (const auto& [name, address] :
+         {std::pair{kRussianName, kRussianAddress}, std::pair{kJapaneseName, kJapaneseAddress}}) {
+        ASSERT_EQ(files.count(name), 1u) << Utf8Text(name);
+        const std::string& bytes = files.at(name);
+        EXPECT_EQ(bytes.rfind(Shortcut(velfw::WideToAnsi(address.c_str())), 0), 0u) << bytes;
+        EXPECT_TRUE(Utf7SectionAddress(bytes) == address) << bytes;
+    }
 }

@@ -153,6 +153,16 @@ std::vector<std::string> ListItems(HWND listBox) {
     return items;
 }
 
+std::vector<std::wstring> WideListItems(HWND listBox) {
+    std::vector<std::wstring> items;
+    const LRESULT count = SendOr(listBox, LB_GETCOUNT, 0, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const auto index = static_cast<WPARAM>(i);
+        items.push_back(SendForWideText(listBox, LB_GETTEXT, index, SendWide(listBox, LB_GETTEXTLEN, index)));
+    }
+    return items;
+}
+
 std::vector<bool> ListSelection(HWND listBox) {
     std::vector<bool> selected;
     const LRESULT count = SendOr(listBox, LB_GETCOUNT, 0, 0, 0);

@@ -32,7 +32,9 @@ std::string WindowText(HWND wnd);
 // page cannot spell.
 std::wstring WideWindowText(HWND wnd);
 std::string ClassOf(HWND wnd);
+// A list box's items in the ANSI code page, or as the list holds them.
 std::vector<std::string> ListItems(HWND listBox);
+std::vector<std::wstring> WideListItems(HWND listBox);
 std::vector<bool> ListSelection(HWND listBox);
 bool IsChecked(HWND button);
 int CurrentTab(HWND tabs);

@@ -32,13 +32,13 @@ public:
         auto* options = Place<TTabSheet>(this, pages, 0, 0, 0, 0, "Options");
         list = Place<TListBox>(this, lists, 8, 8, 200, 100, nullptr);
         if (std::string(::GetCommandLineA()).find(" empty") == std::string::npos) {
-            list->Items().Add("first");
-            list->Items().Add("second");
+            list->Items().Add(L"first");
+            list->Items().Add(L"second");
         }
         edit = Place<TEdit>(this, lists, 8, 120, 200, 21, "http://");
         auto* add = Place<TButton>(this, lists, 220, 120, 80, 24, "&Add");
         add->OnClick = [this](TObject*) {
-            list->Items().Add(edit->GetText());
+            list->Items().Add(edit->WideText());
             edit->SetText("http://");
             Happened("added");
         };

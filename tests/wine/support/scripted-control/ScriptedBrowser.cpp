@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ControlLog.h"
+#include "SysUtils.h"
 #include "WebBrowserDispIds.h"
 #include "WideText.h"
 #include "WinHandles.h"
@@ -422,11 +423,14 @@ const IConnectionPointVtbl& EventsVtbl() {
 // properties through the automation interface.
 
 HRESULT STDMETHODCALLTYPE WebNavigate(IWebBrowser2* self, BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
-    return Guarded([&] { return Self(self).Navigate(velfw::WideToAnsi(url)); });
+    return Guarded([&] { return Self(self).Navigate(url ? std::wstring(url, ::SysStringLen(url)) : std::wstring()); });
 }
 HRESULT STDMETHODCALLTYPE WebNavigate2(IWebBrowser2* self, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
     if (!url || url->vt != VT_BSTR) return E_INVALIDARG;  // an item-ID list has no address to script
-    return Guarded([&] { return Self(self).Navigate(velfw::WideToAnsi(url->bstrVal)); });
+    return Guarded([&] {
+        const BSTR text = url->bstrVal;
+        return Self(self).Navigate(text ? std::wstring(text, ::SysStringLen(text)) : std::wstring());
+    });
 }
 
 const IWebBrowser2Vtbl& WebBrowserVtbl() {
@@ -750,10 +754,14 @@ void TScriptedBrowser::StopEvents() {
     framesLeft_ = 0;
 }
 
-HRESULT TScriptedBrowser::Navigate(const std::string& url) {
-    Log("navigate " + url);
+// The log and the script spell the address in UTF-8, as the host gave it;
+// the page and the events carry it in the code page.
+HRESULT TScriptedBrowser::Navigate(const std::wstring& wideUrl) {
+    const std::string spelled = velfw::Utf8Bytes(velfw::WideToUtf8(wideUrl));
+    const std::string url = velfw::WideToAnsi(wideUrl.c_str());
+    Log("navigate " + spelled);
     CountNavigation();
-    const browser::TStandInRule rule = Script().Find(url);
+    const browser::TStandInRule rule = Script().Find(spelled);
     if (rule.FailNavigate) {
         Log("navigation call fails");
         return E_FAIL;

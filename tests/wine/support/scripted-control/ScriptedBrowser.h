@@ -53,7 +53,7 @@ public:
     HRESULT Advise(IUnknown* sink, DWORD* cookie);
     HRESULT Unadvise(DWORD cookie);
     // IWebBrowser2
-    HRESULT Navigate(const std::string& url);
+    HRESULT Navigate(const std::wstring& url);
     HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) override;
 
     // The events window's messages and the control window's painting.
