@@ -11,9 +11,12 @@
 //       every page is written anew: with addresses that make short names of
 //       their own, with addresses that make names of their own as long as a
 //       name may be (128 characters), and with addresses alike in their
-//       first 128 characters, whose names differ only in their " (n)"; last
-//       it plans the names of `huge` pages each way in this process, with
-//       the system's spelling and comparison of names
+//       first 128 characters, whose names differ only in their " (n)"; then
+//       twice `large` pages with names of their own as long, against as many
+//       in pairs alike in their first 124 characters and then apart (a
+//       pair's second name keeps only the 124 all pages share); last it plans
+//       the names of `huge` pages each way in this process, with the
+//       system's comparison of names, and of `large` and `huge` pages in pairs
 //   settings_bench fill
 //       the reference of an open: reads the shortcut files of Window1 and
 //       fills a list box with them, then waits to be ended
@@ -33,6 +36,7 @@
 #include "PageListFiles.h"
 #include "SaverProcess.h"
 #include "ShortcutNameRules.h"
+#include "WideText.h"
 #include "WindowDriver.h"
 #include "WinePaths.h"
 
@@ -70,6 +74,11 @@ std::string PageUrl(int i) { return "http://www.example" + std::to_string(i) + "
 std::string SharedStemUrl(int i) { return "http://www.example.com/" + std::string(120, 'p') + "/" + std::to_string(i); }
 // Addresses whose names are as long, each of its own from the start.
 std::string LongOwnUrl(int i) { return "http://www.example" + std::to_string(i) + ".com/" + std::string(120, 'p'); }
+// Pairs alike in their first 124 characters, then apart: "/a" and "/b" of
+// the same four digits.
+std::string PairedUrl(int i) {
+    return "http://" + std::string(124, 'p') + std::to_string(1000 + i / 2) + (i % 2 ? "/b" : "/a");
+}
 
 std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nurl=" + url + "\r\n"; }
 
@@ -85,6 +94,7 @@ const PageSet kSavedPages{
 const PageSet kForeignPages{PageUrl, [](int i) { return "Page " + std::to_string(i) + ".url"; }};
 const PageSet kForeignLongPages{LongOwnUrl, kForeignPages.FileName};
 const PageSet kForeignSharedStemPages{SharedStemUrl, kForeignPages.FileName};
+const PageSet kForeignPairedPages{PairedUrl, kForeignPages.FileName};
 
 // Window1 with `count` pages and an empty Recommended, as a user's install
 // holds them; the other windows' folders empty.
@@ -255,18 +265,23 @@ Open SaveEveryPage(const std::string& program, int count, const PageSet& pages) 
     return open.seconds > 0 ? SaveOneRemoved(*process, form, list, count) : Open{};
 }
 
-// Seconds to plan the files of `count` pages, as a save plans them.
+// Seconds to plan the files of `count` pages, as a save plans them: the
+// fastest of five, as a planning of a few milliseconds moves with the host.
 double PlanningTime(int count, std::string (*url)(int)) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < count; ++i) entries.push_back(url(i));
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(velfw::AnsiToWide(url(i)));
     settings::TFilePageListFiles files;
-    const double started = Now();
-    const settings::ShortcutPlan plan =
-        settings::PlanShortcutFiles(entries, settings::ShortcutNameRoom(60), {},
-                                    {[&files](const std::string& name) { return files.PathSpelling(name); },
-                                     [&files](const std::u8string& name) { return files.NameKey(name); }});
-    const double seconds = Now() - started;
-    return plan.Ok() && plan.Files.size() == entries.size() ? seconds : 0;
+    double fastest = 0;
+    for (int run = 0; run < 5; ++run) {
+        const double started = Now();
+        const settings::ShortcutPlan plan =
+            settings::PlanShortcutFiles(entries, settings::ShortcutNameRoom(60), {},
+                                        [&files](const std::u8string& name) { return files.NameKey(name); });
+        const double seconds = Now() - started;
+        if (!plan.Ok() || plan.Files.size() != entries.size()) return 0;
+        if (run == 0 || seconds < fastest) fastest = seconds;
+    }
+    return fastest;
 }
 
 int Run(const std::string& program, int small, int large, int huge) {
@@ -320,12 +335,24 @@ int Run(const std::string& program, int small, int large, int huge) {
         "the same with addresses alike in 128 characters: %.2f s (%.2f x names of their own as long, goal at "
         "most 1.3; %.2f x the short names)\n",
         sharedStem.seconds, Ratio(sharedStem.seconds, longNames.seconds), Ratio(sharedStem.seconds, ownNames.seconds));
+    std::fflush(stdout);
+    const int doubled = 2 * large;
+    const Open doubledLong = SaveEveryPage(program, doubled, kForeignLongPages);
+    const Open paired = SaveEveryPage(program, doubled, kForeignPairedPages);
+    std::printf("save %d pages written anew with names of their own of 128 characters: %.2f s\n", doubled,
+                doubledLong.seconds);
+    std::printf("the same in pairs alike in 124 characters: %.2f s (%.2f x names of their own, goal at most 1.3)\n",
+                paired.seconds, Ratio(paired.seconds, doubledLong.seconds));
     const int planned = huge > 0 ? huge : large;
     const double planOwn = PlanningTime(planned, LongOwnUrl), planShared = PlanningTime(planned, SharedStemUrl);
     std::printf("plan %d names of 128 characters: %.3f s of their own, %.3f s alike (%.2f x)\n", planned, planOwn,
                 planShared, Ratio(planShared, planOwn));
+    const double planPairsLarge = PlanningTime(large, PairedUrl), planPairs = PlanningTime(planned, PairedUrl);
+    std::printf("plan names in pairs: %d in %.3f s, %d in %.3f s (%.2f x, goal at most 3)\n", large, planPairsLarge,
+                planned, planPairs, Ratio(planPairs, planPairsLarge));
     std::fflush(stdout);
-    if (ownNames.seconds == 0 || longNames.seconds == 0 || sharedStem.seconds == 0 || planOwn == 0 || planShared == 0)
+    if (ownNames.seconds == 0 || longNames.seconds == 0 || sharedStem.seconds == 0 || planOwn == 0 || planShared == 0 ||
+        doubledLong.seconds == 0 || paired.seconds == 0 || planPairs == 0 || planPairsLarge == 0)
         return 1;
     RemoveTree(DataFolder());
     return openSmall.seconds > 0 && openLarge.seconds > 0 && saveLarge.seconds > 0 && fillLarge > 0 && filesLarge > 0
