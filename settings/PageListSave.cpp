@@ -109,15 +109,16 @@ public:
         std::vector<DiskEntry> onDisk;
         std::vector<uint64_t> digests(current.size(), 0);
         std::vector<const ReadPage*> readUnchanged(current.size(), nullptr);
-        std::vector<bool> changed(current.size(), false);
+        std::vector<bool> changed(current.size(), false), held(current.size(), false);
         for (size_t i = 0; i < current.size(); ++i) {
             const FolderEntry& entry = current[i];
             DiskEntry disk{entry.Name, std::nullopt, false, entry.Kind == EntryKind::ReadOnlyFile};
-            std::wstring url;
             const bool file = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
+            const auto readFile = file ? readFiles.find(files_.NameKey(entry.Name)) : readFiles.end();
+            std::wstring url;
             if (file && files_.ReadShortcut(folder_ + entry.Name, url, digests[i])) {
                 if (!url.empty()) disk.Address = url;
-                if (const auto readFile = readFiles.find(files_.NameKey(entry.Name)); readFile != readFiles.end()) {
+                if (readFile != readFiles.end()) {
                     if (readFile->second->Digest == digests[i]) {
                         readUnchanged[i] = readFile->second;
                         disk.Removable = entry.Kind == EntryKind::File;
@@ -125,6 +126,11 @@ public:
                         changed[i] = true;
                     }
                 }
+            } else if (readFile != readFiles.end()) {
+                // Another program holds it now: it stays, still the page's
+                // file as far as anyone can tell.
+                disk.Address = readFile->second->Address;
+                held[i] = true;
             }
             onDisk.push_back(std::move(disk));
         }
@@ -137,14 +143,18 @@ public:
         std::vector<std::u8string> moved;
         for (size_t i = 0; i < onDisk.size(); ++i) {
             const std::u8string path = folder_ + onDisk[i].Name;
-            if (plan.Kept[i])
+            if (plan.Kept[i] && !held[i])
                 saved.push_back({onDisk[i].Name, *onDisk[i].Address, digests[i], onDisk[i].AnyName});
+            else if (plan.Kept[i])
+                saved.push_back(*readFiles.at(files_.NameKey(onDisk[i].Name)));
             else if (onDisk[i].Removable)
                 moved.push_back(onDisk[i].Name);
             else if (changed[i])
                 notes.Changed.push_back(path);
             else if (readUnchanged[i] && onDisk[i].AnyName)
                 notes.ReadOnly.push_back(path);
+            else if (held[i])
+                notes.Held.push_back(path);
         }
         std::vector<std::u8string> written;
         for (const ShortcutFile& file : plan.Files) written.push_back(file.FileName);

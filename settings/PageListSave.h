@@ -154,11 +154,12 @@ struct WindowPages {
 void ReadWindowPages(IPageListFiles& files, const std::u8string& windowFolder, WindowPages& pages);
 
 // What a save did besides saving the list, for the user: files it kept that
-// it would have removed (another program changed them, or they cannot be
-// deleted).
+// it would have removed (another program changed them, they are read-only, or
+// another program holds them open). Whole paths.
 struct SaveNotes {
-    std::vector<std::u8string> Changed;   // whole paths
-    std::vector<std::u8string> ReadOnly;  // whole paths
+    std::vector<std::u8string> Changed;
+    std::vector<std::u8string> ReadOnly;
+    std::vector<std::u8string> Held;
 };
 
 // Saves `entries` in `windowFolder` (created again when missing): one

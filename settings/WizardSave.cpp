@@ -62,6 +62,9 @@ SaveOutcome SaveChanges(const SaveRequest& request, const std::function<bool()>&
         if (!notes.ReadOnly.empty())
             outcome.Notes.push_back(u8"Unable to remove these pages of " + name + u8", as they are read-only: " +
                                     Joined(notes.ReadOnly, u8", "));
+        if (!notes.Held.empty())
+            outcome.Notes.push_back(u8"Unable to remove these pages of " + name +
+                                    u8", as another program has them open: " + Joined(notes.Held, u8", "));
     }
     outcome.EndProgram = outcome.Messages.empty();
     return outcome;

@@ -621,3 +621,26 @@ TEST_F(SettingsSaveAll, WhatASaveKeptIsShownToTheUser) {
                                               window + u8"\\pinned.url"}));
     ::SetFileAttributesA((dir / "Window1\\pinned.url").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// A page's file another program holds open while the save runs: one the user
+// removed stays with a word naming it, and one still listed is not written a
+// second time beside it.
+TEST(SettingsSavePageList, APageHeldWhileTheSaveRunsStaysAndIsNamedWhenRemoved) {
+    TempFolder dir("heldsave");
+    const std::string folder = OldWindowFolder(dir);
+    settings::WindowPages pages = ReadByForm(folder);
+    velfw::UniqueFileHandle held(::CreateFileA((folder + "old.com.url").c_str(), GENERIC_READ, 0, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    FormSave save = SaveRead(folder, pages, {L"http://old.com", L"http://new.com"});
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    EXPECT_FALSE(FileExists(folder + "old.com (2).url"));
+    EXPECT_TRUE(save.notes.Held.empty());
+
+    save = SaveRead(folder, pages, {L"http://new.com"});
+    ASSERT_TRUE(save.saved) << velfw::Utf8Bytes(save.failure);
+    EXPECT_EQ(save.notes.Held, std::vector<std::u8string>{Utf8(folder + "old.com.url")});
+    held.reset();
+    EXPECT_EQ(ReadFileBytes(folder + "old.com.url"), Shortcut("http://old.com"));
+    EXPECT_FALSE(FileExists(folder + "other.org.url"));
+}
