@@ -98,74 +98,100 @@ public:
     bool Save(const std::vector<std::wstring>& entries, std::vector<ReadPage>& read, std::u8string& failure,
               SaveNotes& notes) {
         if (!MakeWindowFolder(failure) || !Recover(failure)) return false;
+        Survey survey;
+        if (!Look(read, survey)) return Fail(u8"Unable to list folder: " + NoBackslash(folder_), failure);
+        const ShortcutPlan plan = PlanShortcutFiles(entries, ShortcutNameRoom(PathUnits(staging_)), survey.OnDisk,
+                                                    [this](const std::u8string& name) { return files_.NameKey(name); });
+        if (!plan.Ok()) return Fail(plan.Failure, failure);
 
+        // The pages' files that stay, what goes, and what would have gone
+        // but stays.
+        std::vector<ReadPage> saved;
+        std::vector<std::u8string> moved;
+        for (size_t i = 0; i < survey.OnDisk.size(); ++i) {
+            const DiskEntry& disk = survey.OnDisk[i];
+            const std::u8string path = folder_ + disk.Name;
+            if (plan.Kept[i] && survey.Held[i])
+                saved.push_back(*survey.ReadFiles.at(files_.NameKey(disk.Name)));
+            else if (plan.Kept[i])
+                saved.push_back({disk.Name, *disk.Address, survey.Digests[i], disk.AnyName});
+            else if (disk.Removable)
+                moved.push_back(disk.Name);
+            else if (survey.Changed[i])
+                notes.Changed.push_back(path);
+            else if (survey.ReadUnchanged[i] && disk.AnyName)
+                notes.ReadOnly.push_back(path);
+            else if (survey.Held[i])
+                notes.Held.push_back(path);
+        }
+        if (plan.Files.empty() && moved.empty()) {
+            read = std::move(saved);
+            return true;
+        }
+        return Swap(plan.Files, moved, survey.ReadFiles, saved, read, failure, notes);
+    }
+
+private:
+    // What the window folder holds as a save finds it.
+    struct Survey {
+        std::unordered_map<std::u8string, const ReadPage*> ReadFiles;  // what the form read, by name key
+        std::vector<DiskEntry> OnDisk;                                 // every entry, in the listing's order
+        std::vector<uint64_t> Digests;
+        std::vector<const ReadPage*> ReadUnchanged;  // read by the form, the same bytes since
+        std::vector<bool> Changed;                   // read by the form, other bytes since
+        std::vector<bool> Held;                      // read by the form, another program holds it now
+    };
+
+    // Lists W and reads every file of it: what the form read and still holds
+    // the same bytes may go; everything else stays. False when W cannot be
+    // listed whole.
+    bool Look(const std::vector<ReadPage>& read, Survey& survey) {
         std::vector<FolderEntry> current;
-        if (!files_.ListEntries(folder_, current))
-            return Fail(u8"Unable to list folder: " + NoBackslash(folder_), failure);
-        // What the form read and still holds the same bytes may go; everything
-        // else stays.
-        std::unordered_map<std::u8string, const ReadPage*> readFiles;
-        for (const ReadPage& page : read) readFiles.emplace(files_.NameKey(page.Name), &page);
-        std::vector<DiskEntry> onDisk;
-        std::vector<uint64_t> digests(current.size(), 0);
-        std::vector<const ReadPage*> readUnchanged(current.size(), nullptr);
-        std::vector<bool> changed(current.size(), false), held(current.size(), false);
+        if (!files_.ListEntries(folder_, current)) return false;
+        for (const ReadPage& page : read) survey.ReadFiles.emplace(files_.NameKey(page.Name), &page);
+        survey.Digests.assign(current.size(), 0);
+        survey.ReadUnchanged.assign(current.size(), nullptr);
+        survey.Changed.assign(current.size(), false);
+        survey.Held.assign(current.size(), false);
         for (size_t i = 0; i < current.size(); ++i) {
             const FolderEntry& entry = current[i];
             DiskEntry disk{entry.Name, std::nullopt, false, entry.Kind == EntryKind::ReadOnlyFile};
             const bool file = entry.Kind == EntryKind::File || entry.Kind == EntryKind::ReadOnlyFile;
-            const auto readFile = file ? readFiles.find(files_.NameKey(entry.Name)) : readFiles.end();
+            const auto readFile = file ? survey.ReadFiles.find(files_.NameKey(entry.Name)) : survey.ReadFiles.end();
+            const bool wasRead = readFile != survey.ReadFiles.end();
             std::wstring url;
-            if (file && files_.ReadShortcut(folder_ + entry.Name, url, digests[i])) {
+            if (file && files_.ReadShortcut(folder_ + entry.Name, url, survey.Digests[i])) {
                 if (!url.empty()) disk.Address = url;
-                if (readFile != readFiles.end()) {
-                    if (readFile->second->Digest == digests[i]) {
-                        readUnchanged[i] = readFile->second;
-                        disk.Removable = entry.Kind == EntryKind::File;
-                    } else {
-                        changed[i] = true;
-                    }
+                if (wasRead && readFile->second->Digest == survey.Digests[i]) {
+                    survey.ReadUnchanged[i] = readFile->second;
+                    disk.Removable = entry.Kind == EntryKind::File;
+                } else if (wasRead) {
+                    survey.Changed[i] = true;
                 }
-            } else if (readFile != readFiles.end()) {
+            } else if (wasRead) {
                 // Another program holds it now: it stays, still the page's
                 // file as far as anyone can tell.
                 disk.Address = readFile->second->Address;
-                held[i] = true;
+                survey.Held[i] = true;
             }
-            onDisk.push_back(std::move(disk));
+            survey.OnDisk.push_back(std::move(disk));
         }
-        const ShortcutPlan plan = PlanShortcutFiles(entries, ShortcutNameRoom(PathUnits(staging_)), onDisk,
-                                                    [this](const std::u8string& name) { return files_.NameKey(name); });
-        if (!plan.Ok()) return Fail(plan.Failure, failure);
+        return true;
+    }
 
-        // The pages' files that stay, and what would have gone but stays.
-        std::vector<ReadPage> saved;
-        std::vector<std::u8string> moved;
-        for (size_t i = 0; i < onDisk.size(); ++i) {
-            const std::u8string path = folder_ + onDisk[i].Name;
-            if (plan.Kept[i] && !held[i])
-                saved.push_back({onDisk[i].Name, *onDisk[i].Address, digests[i], onDisk[i].AnyName});
-            else if (plan.Kept[i])
-                saved.push_back(*readFiles.at(files_.NameKey(onDisk[i].Name)));
-            else if (onDisk[i].Removable)
-                moved.push_back(onDisk[i].Name);
-            else if (changed[i])
-                notes.Changed.push_back(path);
-            else if (readUnchanged[i] && onDisk[i].AnyName)
-                notes.ReadOnly.push_back(path);
-            else if (held[i])
-                notes.Held.push_back(path);
-        }
+    // The new pages written into N, the old ones moved into O, the commit,
+    // the new ones moved into W and O emptied: the states 2 to 6 of the
+    // header's table. `saved` (the pages' files that stay) becomes `read`
+    // once the new list is saved.
+    bool Swap(const std::vector<ShortcutFile>& writes, const std::vector<std::u8string>& moved,
+              const std::unordered_map<std::u8string, const ReadPage*>& readFiles, std::vector<ReadPage> saved,
+              std::vector<ReadPage>& read, std::u8string& failure, SaveNotes& notes) {
         std::vector<std::u8string> written;
-        for (const ShortcutFile& file : plan.Files) written.push_back(file.FileName);
-        if (written.empty() && moved.empty()) {
-            read = std::move(saved);
-            return true;
-        }
+        for (const ShortcutFile& file : writes) written.push_back(file.FileName);
 
         // States 2 and 3: any failure rolls back.
         if (!MakeSaveFolder(staging_, failure)) return Undo(failure, failure);
-        for (const ShortcutFile& file : plan.Files) {
+        for (const ShortcutFile& file : writes) {
             uint64_t digest = 0;
             if (!files_.WriteNewShortcut(staging_ + file.FileName, file.Address, digest))
                 return Undo(u8"Unable to write to " + staging_ + file.FileName, failure);
@@ -198,7 +224,6 @@ public:
         return true;
     }
 
-private:
     bool MakeWindowFolder(std::u8string& failure) {
         if (files_.FolderExists(folder_) || files_.MakeFolder(folder_)) return true;
         return Fail(u8"Unable to create folder: " + NoBackslash(folder_), failure);
