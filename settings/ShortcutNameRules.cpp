@@ -48,6 +48,12 @@ std::wstring CopySuffix(int copy) { return copy == 1 ? L"" : L" (" + std::to_wst
 
 size_t SuffixLength(int digits) { return static_cast<size_t>(digits) + 3; }  // " (" digits ")"
 
+int Power10(int exponent) {
+    int value = 1;
+    while (exponent-- > 0) value *= 10;
+    return value;
+}
+
 bool EndsWithExtension(const std::wstring& name) {
     return name.size() >= kExtension.size() &&
            velfw::UpperCase(name.substr(name.size() - kExtension.size())) == velfw::UpperCase(std::wstring(kExtension));
@@ -100,34 +106,44 @@ public:
         return false;
     }
 
-    void Take(const std::u8string& name) { taken_.insert(Key(name)); }
+    void Take(const std::u8string& name) { TakeKey(Key(name)); }
+    void Reserve(size_t names) { taken_.reserve(names); }
 
     // The first free name of the address's walk, taken; none when the
     // folder leaves no room for one. Each group of names (a cut stem and a
     // suffix length) goes on from where it stopped the last time, so a walk
-    // never passes the same taken name twice.
+    // never passes the same taken name twice; and the suffix lengths whose
+    // numbers are all taken are passed at once by the stems that share them.
     std::optional<std::u8string> NextFreeName(const std::wstring& address) {
         const std::wstring stem = ShortcutNameStem(address);
         const auto plain = NameOf(stem, 1, room_);
         if (!plain) return std::nullopt;
-        if (auto name = velfw::WideToUtf8(*plain); taken_.insert(Key(name)).second) return name;
-        for (int digits = 1, low = 2, high = 9; digits <= kMostCopyDigits;
-             ++digits, low = high + 1, high = high * 10 + 9) {
+        if (auto name = velfw::WideToUtf8(*plain); TakeKey(Key(name))) return name;
+        if (room_ < SuffixLength(1)) return std::nullopt;
+        // Every shorter base is cut from the one of the shortest suffix.
+        int& firstDigits = firstDigits_.try_emplace(FitShortcutName(stem, room_ - SuffixLength(1)), 1).first->second;
+        for (int digits = firstDigits; digits <= kMostCopyDigits; ++digits) {
             if (room_ < SuffixLength(digits)) return std::nullopt;
+            const int low = digits == 1 ? 2 : Power10(digits - 1), high = Power10(digits) - 1;
             const std::wstring base = FitShortcutName(stem, room_ - SuffixLength(digits));
             int& next = NextCopy(base, digits);
             for (next = std::max(next, low); next <= high; ++next) {
                 const std::u8string name = velfw::WideToUtf8(base + CopySuffix(next) + std::wstring(kExtension));
-                if (taken_.insert(Key(name)).second) {
+                if (TakeKey(Key(name))) {
                     ++next;
                     return name;
                 }
             }
+            if (digits == firstDigits) ++firstDigits;
         }
         return std::nullopt;
     }
 
 private:
+    // Names are held by a hash of their key: two names whose hashes met
+    // would only make the second walk on to the next free name.
+    bool TakeKey(const std::u8string& key) { return taken_.insert(std::hash<std::u8string>{}(key)).second; }
+
     // The next copy number to try for names of `base` with a suffix of
     // `digits` digits, shared by the bases the disk holds as one name. The
     // many pages that share a base ask for it without working out its key
@@ -144,9 +160,10 @@ private:
     size_t nameRoom_;
     size_t room_ = 0;
     const NameKey& key_;
-    std::unordered_set<std::u8string> taken_;
+    std::unordered_set<size_t> taken_;
     std::unordered_map<std::u8string, int> nextCopies_;  // by the key of a base and a suffix length
     std::unordered_map<std::wstring, int*> counters_;    // the same, by the base as spelled
+    std::unordered_map<std::wstring, int> firstDigits_;  // by the base of one digit: the first length not full
 };
 
 }  // namespace
@@ -194,6 +211,7 @@ size_t ShortcutNameRoom(size_t folderLength) {
 ShortcutPlan PlanShortcutFiles(const std::vector<std::wstring>& entries, size_t nameRoom,
                                const std::vector<DiskEntry>& onDisk, const NameKey& key) {
     Planner planner(nameRoom, key);
+    planner.Reserve(entries.size() + onDisk.size());
     ShortcutPlan plan;
     plan.Kept.assign(onDisk.size(), false);
 

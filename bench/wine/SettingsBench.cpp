@@ -17,6 +17,8 @@
 //       pair's second name keeps only the 124 all pages share); last it plans
 //       the names of `huge` pages each way in this process, with the
 //       system's comparison of names, and of `large` and `huge` pages in pairs
+//   settings_bench plan [large] [huge]
+//       the planning alone
 //   settings_bench fill
 //       the reference of an open: reads the shortcut files of Window1 and
 //       fills a list box with them, then waits to be ended
@@ -284,6 +286,19 @@ double PlanningTime(int count, std::string (*url)(int)) {
     return fastest;
 }
 
+// The planning alone: `planned` names of 128 characters each way, and names
+// in pairs, `large` against `planned`.
+bool Plan(int large, int planned) {
+    const double planOwn = PlanningTime(planned, LongOwnUrl), planShared = PlanningTime(planned, SharedStemUrl);
+    std::printf("plan %d names of 128 characters: %.3f s of their own, %.3f s alike (%.2f x)\n", planned, planOwn,
+                planShared, Ratio(planShared, planOwn));
+    const double planPairsLarge = PlanningTime(large, PairedUrl), planPairs = PlanningTime(planned, PairedUrl);
+    std::printf("plan names in pairs: %d in %.3f s, %d in %.3f s (%.2f x, goal at most 3)\n", large, planPairsLarge,
+                planned, planPairs, Ratio(planPairs, planPairsLarge));
+    std::fflush(stdout);
+    return planOwn > 0 && planShared > 0 && planPairs > 0 && planPairsLarge > 0;
+}
+
 int Run(const std::string& program, int small, int large, int huge) {
     const std::string self = SelfPath();
     std::unique_ptr<SaverProcess> process;
@@ -343,16 +358,9 @@ int Run(const std::string& program, int small, int large, int huge) {
                 doubledLong.seconds);
     std::printf("the same in pairs alike in 124 characters: %.2f s (%.2f x names of their own, goal at most 1.3)\n",
                 paired.seconds, Ratio(paired.seconds, doubledLong.seconds));
-    const int planned = huge > 0 ? huge : large;
-    const double planOwn = PlanningTime(planned, LongOwnUrl), planShared = PlanningTime(planned, SharedStemUrl);
-    std::printf("plan %d names of 128 characters: %.3f s of their own, %.3f s alike (%.2f x)\n", planned, planOwn,
-                planShared, Ratio(planShared, planOwn));
-    const double planPairsLarge = PlanningTime(large, PairedUrl), planPairs = PlanningTime(planned, PairedUrl);
-    std::printf("plan names in pairs: %d in %.3f s, %d in %.3f s (%.2f x, goal at most 3)\n", large, planPairsLarge,
-                planned, planPairs, Ratio(planPairs, planPairsLarge));
-    std::fflush(stdout);
-    if (ownNames.seconds == 0 || longNames.seconds == 0 || sharedStem.seconds == 0 || planOwn == 0 || planShared == 0 ||
-        doubledLong.seconds == 0 || paired.seconds == 0 || planPairs == 0 || planPairsLarge == 0)
+    if (!Plan(large, huge > 0 ? huge : large)) return 1;
+    if (ownNames.seconds == 0 || longNames.seconds == 0 || sharedStem.seconds == 0 || doubledLong.seconds == 0 ||
+        paired.seconds == 0)
         return 1;
     RemoveTree(DataFolder());
     return openSmall.seconds > 0 && openLarge.seconds > 0 && saveLarge.seconds > 0 && fillLarge > 0 && filesLarge > 0
@@ -403,6 +411,8 @@ int main(int argc, char** argv) {
         return Run(argv[2], argc > 3 ? std::atoi(argv[3]) : 200, argc > 4 ? std::atoi(argv[4]) : 2000,
                    argc > 5 ? std::atoi(argv[5]) : 5000);
     if (mode == "fill") return Fill();
-    std::fprintf(stderr, "usage: settings_bench run <KAVIsu.exe> [small] [large] [huge] | fill\n");
+    if (mode == "plan") return Plan(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 5000) ? 0 : 1;
+    std::fprintf(stderr,
+                 "usage: settings_bench run <KAVIsu.exe> [small] [large] [huge] | plan [large] [huge] | fill\n");
     return 2;
 }

@@ -24,13 +24,14 @@
 using namespace testing_support;
 
 TEST_F(SettingsProgramTest, SaveWritesTheRegistryAndTheWindowFoldersAndEnds) {
-    registry.Setting("DType", "2");
-    registry.Setting("Scroll", "y");
-    registry.Setting("ScrollVScrollT", "40");
-    registry.Setting("InterScreenT", "50");
-    registry.Setting("DurationTimeS", "5");
-    registry.Setting("DurationTime", "60");
-    registry.Setting("MalotaPo", "y");
+    for (const auto& [name, value] : std::map<std::string, std::string>{{"DType", "2"},
+                                                                        {"Scroll", "y"},
+                                                                        {"ScrollVScrollT", "40"},
+                                                                        {"InterScreenT", "50"},
+                                                                        {"DurationTimeS", "5"},
+                                                                        {"DurationTime", "60"},
+                                                                        {"MalotaPo", "y"}})
+        registry.Setting(name, value);
     data.Page("Window1", "old.url", "http://old.example");
     data.Page("Window2", "two.url", "http://two.example");
     data.Page("Window3", "three.url", "http://three.example");

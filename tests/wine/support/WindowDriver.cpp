@@ -143,25 +143,25 @@ std::string ClassOf(HWND wnd) {
     return std::string(name, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-std::vector<std::string> ListItems(HWND listBox) {
-    std::vector<std::string> items;
+namespace {
+
+// Every item of a list box, each read by `text` (index, length).
+template <typename Text>
+std::vector<Text> ItemsOf(HWND listBox, Text (*text)(HWND, UINT, WPARAM, LRESULT)) {
+    std::vector<Text> items;
     const LRESULT count = SendOr(listBox, LB_GETCOUNT, 0, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         const auto index = static_cast<WPARAM>(i);
-        items.push_back(SendForText(listBox, LB_GETTEXT, index, SendWide(listBox, LB_GETTEXTLEN, index)));
+        items.push_back(text(listBox, LB_GETTEXT, index, SendWide(listBox, LB_GETTEXTLEN, index)));
     }
     return items;
 }
 
-std::vector<std::wstring> WideListItems(HWND listBox) {
-    std::vector<std::wstring> items;
-    const LRESULT count = SendOr(listBox, LB_GETCOUNT, 0, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const auto index = static_cast<WPARAM>(i);
-        items.push_back(SendForWideText(listBox, LB_GETTEXT, index, SendWide(listBox, LB_GETTEXTLEN, index)));
-    }
-    return items;
-}
+}  // namespace
+
+std::vector<std::string> ListItems(HWND listBox) { return ItemsOf(listBox, SendForText); }
+
+std::vector<std::wstring> WideListItems(HWND listBox) { return ItemsOf(listBox, SendForWideText); }
 
 std::vector<bool> ListSelection(HWND listBox) {
     std::vector<bool> selected;
