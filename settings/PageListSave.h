@@ -50,7 +50,9 @@
 // after the form read the folder, one that holds no address, one changed
 // since. A file moved aside is read once more before C: one another program
 // changed meanwhile goes back into W and the save says so. A save of a list
-// the user did not change writes, moves and removes nothing.
+// whose pages all have their files under names of their addresses writes,
+// moves and removes nothing (and the form does not save a list the user did
+// not change at all: SaveChanges).
 #pragma once
 
 #include <cstdint>
