@@ -2,7 +2,9 @@
 // any of its threads, ends at once with a report of the crash on its error
 // output. Left to the system, the crash starts the debugger, and a debugger
 // that waits for someone holds the program until the run's time limit, where
-// the crash reads as a timeout.
+// the crash reads as a timeout; and a crash in a window procedure is not even
+// seen: under Wine every window procedure runs inside a system callback that
+// swallows any exception, and the program carries on past the crash.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,11 +17,13 @@
 
 namespace {
 
-// Read by the filter without a lock: whatever the crashed thread held stays
+// Read by the handlers without a lock: whatever the crashed thread held stays
 // untouched.
 char g_runningTest[512];
 DWORD g_mainThread;
 LPTOP_LEVEL_EXCEPTION_FILTER g_runtimeFilter;
+UINT_PTR g_imageStart;
+UINT_PTR g_imageEnd;
 
 constexpr int kAddressDigits = static_cast<int>(2 * sizeof(void*));
 constexpr int kReportSize = 1024;
@@ -71,14 +75,7 @@ void WriteReport(const char* report, int length) {
                     static_cast<DWORD>(std::min<int>(length, kReportSize - 1)), &written, nullptr);
 }
 
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* crash) {
-    // The runtime's filter first: it sends a C++ exception that nothing
-    // caught on to std::terminate, which names the exception.
-    if (g_runtimeFilter) {
-        const LONG runtime = g_runtimeFilter(crash);
-        if (runtime != EXCEPTION_CONTINUE_SEARCH) return runtime;
-    }
-    const EXCEPTION_RECORD& record = *crash->ExceptionRecord;
+[[noreturn]] void ReportAndEnd(const EXCEPTION_RECORD& record) {
     char what[160] = {};
     if ((record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION || record.ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
         record.NumberParameters >= 2) {
@@ -105,8 +102,46 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* crash) {
     // process; a parent on the host sees only its low byte, which must not
     // read as success.
     const UINT exitCode = (record.ExceptionCode & 0xFF) ? record.ExceptionCode : record.ExceptionCode | 0xFF;
-    ::TerminateProcess(::GetCurrentProcess(), exitCode);
-    return EXCEPTION_EXECUTE_HANDLER;
+    for (;;) ::TerminateProcess(::GetCurrentProcess(), exitCode);
+}
+
+// The faults that no code of ours expects or handles.
+bool IsCrash(DWORD code) {
+    switch (code) {
+        case EXCEPTION_ACCESS_VIOLATION:
+        case EXCEPTION_IN_PAGE_ERROR:
+        case EXCEPTION_STACK_OVERFLOW:
+        case EXCEPTION_ILLEGAL_INSTRUCTION:
+        case EXCEPTION_PRIV_INSTRUCTION:
+        case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        case EXCEPTION_INT_OVERFLOW:
+        case EXCEPTION_DATATYPE_MISALIGNMENT:
+        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return true;
+        default: return false;
+    }
+}
+
+// Seen first, before any handler: a crash in the program's own image (the
+// tests, the code under test and the runtimes are all linked into it) ends
+// the program, wherever it runs. The system's modules probe memory under
+// handlers of their own, so a fault there is left to them.
+LONG WINAPI ReportCrashInOwnCode(EXCEPTION_POINTERS* crash) {
+    const EXCEPTION_RECORD& record = *crash->ExceptionRecord;
+    const auto address = reinterpret_cast<UINT_PTR>(record.ExceptionAddress);
+    if (IsCrash(record.ExceptionCode) && address >= g_imageStart && address < g_imageEnd) ReportAndEnd(record);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Whatever no handler took, outside window procedures: a crash in a system
+// module, an exception raised and not caught.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* crash) {
+    // The runtime's filter first: it sends a C++ exception that nothing
+    // caught on to std::terminate, which names the exception.
+    if (g_runtimeFilter) {
+        const LONG runtime = g_runtimeFilter(crash);
+        if (runtime != EXCEPTION_CONTINUE_SEARCH) return runtime;
+    }
+    ReportAndEnd(*crash->ExceptionRecord);
 }
 
 // Under Wine a stack that runs out reaches no handler: the system ends the
@@ -145,6 +180,12 @@ const bool g_installed = [] {
         if (velfw::UniqueKernelHandle(::CreateThread(nullptr, 0, WatchMainThread, watched.get(), 0, nullptr)))
             watched.release();
     }
+    const auto* image = reinterpret_cast<const BYTE*>(::GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    g_imageStart = reinterpret_cast<UINT_PTR>(image);
+    g_imageEnd = g_imageStart + nt->OptionalHeader.SizeOfImage;
+    ::AddVectoredExceptionHandler(TRUE, ReportCrashInOwnCode);
     g_runtimeFilter = ::SetUnhandledExceptionFilter(ReportCrash);
     ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CapturedRun.h"
+#include "PlainWindow.h"
 
 namespace {
 
@@ -49,6 +50,21 @@ DWORD WINAPI ThrowingWorker(void*) { throw std::runtime_error("nobody catches th
 
 DWORD WINAPI EndingWorker(void*) { ::ExitProcess(7); }
 
+LRESULT CALLBACK CrashingWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SHOWWINDOW) WriteThroughNull();
+    return ::DefWindowProcA(wnd, message, wParam, lParam);
+}
+
+void CrashInAWindowProcedure() {
+    testing_support::PlainWindow window("CrashReportTestWindow", "", WS_POPUP, 0, 0, 10, 10);
+    ASSERT_NE(window.Handle(), nullptr);
+    ::SetWindowLongPtrA(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CrashingWindowProc));
+    // The system sends the message from a callback of its own, which
+    // swallows the crash: the program went on here.
+    ::ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+    ADD_FAILURE() << "the program went on after a crash in a window procedure";
+}
+
 std::string OwnName() {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -61,6 +77,7 @@ std::string OwnName() {
 // The crashes, run only in the copies that the test below starts.
 TEST(Crashing, DISABLED_OnTheMainThread) { WriteThroughNull(); }
 TEST(Crashing, DISABLED_OnAWorker) { RunOnAWorker(CrashingWorker); }
+TEST(Crashing, DISABLED_InAWindowProcedure) { CrashInAWindowProcedure(); }
 TEST(Crashing, DISABLED_ByEndlessRecursion) { Recurse(0); }
 // A C++ exception that nothing catches is the runtime's to report: it names it.
 TEST(Crashing, DISABLED_ByAnExceptionNothingCatches) { RunOnAWorker(ThrowingWorker); }
@@ -84,6 +101,11 @@ TEST(CrashReport, ACrashEndsTheProgramAtOnceWithItsReport) {
          EXCEPTION_ACCESS_VIOLATION,
          {"*** crash: access violation (write to " + address + ")", "(" + OwnName() + "+0x",
           ", in test Crashing.DISABLED_OnAWorker\n"},
+         true},
+        {"InAWindowProcedure",
+         EXCEPTION_ACCESS_VIOLATION,
+         {"*** crash: access violation (write to " + address + ")", "(" + OwnName() + "+0x", "), on the main thread 0x",
+          ", in test Crashing.DISABLED_InAWindowProcedure\n"},
          true},
         // Wine ends the thread before any handler can run.
         {"ByEndlessRecursion",
