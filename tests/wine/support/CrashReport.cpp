@@ -52,20 +52,29 @@ const char* CrashName(DWORD code) {
     }
 }
 
+// The bytes a loaded module spans, by its headers.
+UINT_PTR ImageSize(HMODULE module) {
+    const auto* image = reinterpret_cast<const BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    return reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew)->OptionalHeader.SizeOfImage;
+}
+
 // "<module>+0x<offset>", or "no module" for an address outside every image.
 void DescribeAddress(const void* address, char* out, size_t size) {
     HMODULE module = nullptr;
     char path[MAX_PATH] = {};
+    const auto at = reinterpret_cast<UINT_PTR>(address);
+    // Wine gives the program's own module for a null address.
     if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                               static_cast<LPCSTR>(address), &module) ||
+        at < reinterpret_cast<UINT_PTR>(module) || at - reinterpret_cast<UINT_PTR>(module) >= ImageSize(module) ||
         !::GetModuleFileNameA(module, path, MAX_PATH)) {
         std::snprintf(out, size, "no module");
         return;
     }
     const char* name = std::strrchr(path, '\\');
-    std::snprintf(
-        out, size, "%s+0x%llx", name ? name + 1 : path,
-        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(address) - reinterpret_cast<UINT_PTR>(module)));
+    std::snprintf(out, size, "%s+0x%llx", name ? name + 1 : path,
+                  static_cast<unsigned long long>(at - reinterpret_cast<UINT_PTR>(module)));
 }
 
 void WriteReport(const char* report, int length) {
@@ -180,11 +189,9 @@ const bool g_installed = [] {
         if (velfw::UniqueKernelHandle(::CreateThread(nullptr, 0, WatchMainThread, watched.get(), 0, nullptr)))
             watched.release();
     }
-    const auto* image = reinterpret_cast<const BYTE*>(::GetModuleHandleA(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    const HMODULE image = ::GetModuleHandleA(nullptr);
     g_imageStart = reinterpret_cast<UINT_PTR>(image);
-    g_imageEnd = g_imageStart + nt->OptionalHeader.SizeOfImage;
+    g_imageEnd = g_imageStart + ImageSize(image);
     ::AddVectoredExceptionHandler(TRUE, ReportCrashInOwnCode);
     g_runtimeFilter = ::SetUnhandledExceptionFilter(ReportCrash);
     ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);

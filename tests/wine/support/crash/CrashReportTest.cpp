@@ -21,6 +21,12 @@ void WriteThroughNull() {
     *target = 1;
 }
 
+// As a call through a half-made object's table can: a jump to address 0.
+void CallThroughNull() {
+    void (*volatile function)() = nullptr;
+    function();
+}
+
 // Each call keeps a buffer on the stack and calls itself through a pointer
 // the optimiser cannot follow, until the stack runs out.
 int Recurse(int depth);
@@ -77,6 +83,7 @@ std::string OwnName() {
 // The crashes, run only in the copies that the test below starts.
 TEST(Crashing, DISABLED_OnTheMainThread) { WriteThroughNull(); }
 TEST(Crashing, DISABLED_OnAWorker) { RunOnAWorker(CrashingWorker); }
+TEST(Crashing, DISABLED_ThroughANullFunction) { CallThroughNull(); }
 TEST(Crashing, DISABLED_InAWindowProcedure) { CrashInAWindowProcedure(); }
 TEST(Crashing, DISABLED_ByEndlessRecursion) { Recurse(0); }
 // A C++ exception that nothing catches is the runtime's to report: it names it.
@@ -101,6 +108,11 @@ TEST(CrashReport, ACrashEndsTheProgramAtOnceWithItsReport) {
          EXCEPTION_ACCESS_VIOLATION,
          {"*** crash: access violation (write to " + address + ")", "(" + OwnName() + "+0x",
           ", in test Crashing.DISABLED_OnAWorker\n"},
+         true},
+        {"ThroughANullFunction",
+         EXCEPTION_ACCESS_VIOLATION,
+         {"*** crash: access violation (execution at " + address + "), code 0xC0000005, at " + address +
+          " (no module), on the main thread 0x"},
          true},
         {"InAWindowProcedure",
          EXCEPTION_ACCESS_VIOLATION,
