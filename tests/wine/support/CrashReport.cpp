@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -23,10 +24,12 @@ char g_runningTest[512];
 DWORD g_mainThread;
 LPTOP_LEVEL_EXCEPTION_FILTER g_runtimeFilter;
 UINT_PTR g_imageStart;
+std::atomic<bool> g_ending{false};
 UINT_PTR g_imageEnd;
 
 constexpr int kAddressDigits = static_cast<int>(2 * sizeof(void*));
 constexpr int kReportSize = 1024;
+constexpr DWORD kEndingGraceMs = 1000;
 
 class RunningTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& test) override {
@@ -111,6 +114,8 @@ void WriteReport(const char* report, int length) {
     // process; a parent on the host sees only its low byte, which must not
     // read as success.
     const UINT exitCode = (record.ExceptionCode & 0xFF) ? record.ExceptionCode : record.ExceptionCode | 0xFF;
+    // Only now: a thread whose stack ran out may get this far and no further.
+    g_ending = true;
     for (;;) ::TerminateProcess(::GetCurrentProcess(), exitCode);
 }
 
@@ -155,15 +160,18 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* crash) {
 
 // Under Wine a stack that runs out reaches no handler: the system ends the
 // thread, and the program runs on with its other threads (the message-box
-// watchdog's, a worker's) until the run's time limit. The main thread never
-// ends before the program otherwise: a program that ends stops every other
-// thread first.
+// watchdog's, a worker's) until the run's time limit. A main thread that ends
+// while the program goes on is such a crash.
 DWORD WINAPI WatchMainThread(void* mainThreadHandle) {
     const velfw::UniqueKernelHandle mainThread(mainThreadHandle);
     if (::WaitForSingleObject(mainThread.get(), INFINITE) != WAIT_OBJECT_0) return 0;
-    // A program on its way out holds the loader's lock while it stops its
-    // threads, the main thread among them when a worker ended the program:
-    // a watcher woken by that waits here until it is stopped too.
+    // A program being ended stops its threads one by one, the main thread
+    // among them and this one soon after. Ended by a crash reported on
+    // another thread or from outside, it is gone within this pause; ended by
+    // a worker the normal way, it holds the loader's lock, which naming the
+    // program below waits for.
+    ::Sleep(kEndingGraceMs);
+    if (g_ending) return 0;
     char program[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, program, MAX_PATH);
     const char* name = std::strrchr(program, '\\');
