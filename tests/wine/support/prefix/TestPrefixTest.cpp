@@ -2,8 +2,8 @@
 // service managers, and then the COM service never starts: every program that
 // opens a window waits for it in vain (about 10 s) when it starts the desktop
 // and again when it ends. A program that crashes has to end at once: the
-// programs the tests start carry no crash report of their own (nor does this
-// test program, so that it sees the prefix's handling).
+// shipped programs the tests start carry no crash handling of their own (nor
+// does this test program, so that it sees the prefix's handling).
 #include <windows.h>
 #include <tlhelp32.h>
 
