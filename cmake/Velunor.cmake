@@ -27,6 +27,14 @@ function(velunor_test name)
   endif()
 endfunction()
 
+# velunor_crash_handling(TARGET): a program the Windows tests start (a test
+# build of a program, a tool) ends at once with a report when it crashes,
+# also inside a window procedure (tests/wine/support/CrashHandling.cpp); the
+# test programs have it from the support library.
+function(velunor_crash_handling target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:wine_crash_handling>)
+endfunction()
+
 # The manifest names the processor of the build: a 64-bit program bound to
 # the x86 common controls cannot load them.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")

@@ -10,6 +10,8 @@ const int kPriorities[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,
 
 }  // namespace
 
+std::function<void()> AfterWorkerStart;
+
 TThread::TThread(bool createSuspended) : suspended_(createSuspended) {
     runGate_.reset(::CreateEventA(nullptr, TRUE, createSuspended ? FALSE : TRUE, nullptr));
     wake_.reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
@@ -21,6 +23,7 @@ void TThread::Start() {
     DWORD id = 0;
     thread_.reset(::CreateThread(nullptr, 0, ThreadEntry, this, 0, &id));
     if (!thread_) throw Exception("Cannot create a thread");
+    if (AfterWorkerStart) AfterWorkerStart();
 }
 
 TThread::~TThread() { Join(); }

@@ -7,11 +7,19 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 #include "Classes.h"
 #include "WinHandles.h"
 
 namespace velfw {
+
+// Called on the starting thread as soon as Start has made a worker, before
+// the constructor that called Start goes on. Replaceable so that a test can
+// hold the starter there until the worker has run: a worker started before
+// its object is whole then runs on the half-made object every time, where it
+// would only now and then on its own.
+extern std::function<void()> AfterWorkerStart;
 
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 

@@ -56,6 +56,12 @@ if [ "${1:-}" = "--inside" ]; then
     mkdir -p "$WINEPREFIX" "$HOME"
     wineserver -p
     wineboot </dev/null >/dev/null 2>&1 || true
+    # A program that crashes ends at once: the debugger Wine starts then
+    # writes its report (the fault, registers, backtrace) on the program's
+    # output and ends it, where its crash dialog would keep it up, unseen on
+    # the virtual display, until the test's time ran out. The debugger reads
+    # the setting at each crash.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
     # Xvfb has no window manager, and Wine waits up to 2 s for one each time
     # a managed window (any captioned or screen-sized top-level window) is
     # hidden or destroyed. Nobody manages the windows here, so say so. The

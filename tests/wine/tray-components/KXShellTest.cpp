@@ -2,6 +2,7 @@
 
 #include "KXShell.h"
 #include "MessagePump.h"
+#include "ScopedSeam.h"
 #include "TestForms.h"
 #include "TestIcons.h"
 
@@ -61,6 +62,18 @@ public:
         if (whileShown) whileShown();
     }
 };
+
+// Whether a frame of the animation worker waits in the queue of the icon's
+// window within `ms`; it stays there, not served.
+bool FrameQueued(HWND wnd, DWORD ms) {
+    MSG queued;
+    const DWORD start = ::GetTickCount();
+    while (!::PeekMessageA(&queued, wnd, WM_APP, 0xBFFF, PM_NOREMOVE)) {
+        if (::GetTickCount() - start >= ms) return false;
+        ::Sleep(1);
+    }
+    return true;
+}
 
 struct TrayFixture : ::testing::Test {
     testing_support::ReportedFailures reports;
@@ -368,10 +381,20 @@ TEST_F(TrayFixture, AnimationNeedsFramesAndRunsThemInTurn) {
 
 TEST_F(TrayFixture, FreedWhileAnimatingAddsNothingBack) {
     auto* tray = new TKxTrayIcon(nullptr);
+    // Shown before it animates: the worker starts running, not paused.
+    tray->SetIcon(*icon);
     auto frame = MakeIcon();
     tray->Icons().AddIcon(frame.get());
     tray->SetInterval(5);
-    tray->SetAnimated(true);
+    {
+        // The icon goes on making its worker only once the worker has queued
+        // a frame: a worker started before it was whole would run on the
+        // half-made worker object every time.
+        bool framed = false;
+        testing_support::ScopedSeam hold(velfw::AfterWorkerStart, [&] { framed = FrameQueued(tray->Handle(), 5000); });
+        tray->SetAnimated(true);
+        EXPECT_TRUE(framed) << "the worker queued no frame";
+    }
     EXPECT_TRUE(tray->Added());
     testing_support::PumpFor(30);
     shell.calls.clear();
@@ -398,16 +421,7 @@ TEST_F(TrayFixture, FreedAtAnyPointOfItsAnimation) {
         ASSERT_TRUE(tray->Animated()) << cycle;
         const HWND wnd = tray->Handle();
         switch (cycle % kCases) {
-            case kFrameQueued: {
-                // Not served: the worker's frame stays in the window's queue.
-                MSG queued;
-                const DWORD start = ::GetTickCount();
-                while (!::PeekMessageA(&queued, wnd, WM_APP, 0xBFFF, PM_NOREMOVE)) {
-                    ASSERT_LT(::GetTickCount() - start, 5000u) << cycle << ": no frame was queued";
-                    ::Sleep(1);
-                }
-                break;
-            }
+            case kFrameQueued: ASSERT_TRUE(FrameQueued(wnd, 5000)) << cycle << ": no frame was queued"; break;
             case kBetweenFrames:
                 ASSERT_TRUE(testing_support::PumpUntil([&] { return tray->IconIndex() == 1; }, 5000)) << cycle;
                 break;
