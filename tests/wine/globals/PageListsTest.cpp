@@ -17,12 +17,12 @@
 using namespace globals;
 using testing_support::FileExists;
 using testing_support::FromSystemUtf7;
-using testing_support::SystemUtf7;
-using testing_support::Utf16File;
-using testing_support::Utf8File;
 using testing_support::MakeFolder;
 using testing_support::ReadFileBytes;
+using testing_support::SystemUtf7;
 using testing_support::TempFolder;
+using testing_support::Utf16File;
+using testing_support::Utf8File;
 using testing_support::WriteBytes;
 
 namespace {
@@ -352,7 +352,6 @@ std::string RandomProfileText(std::mt19937& random) {
     return text;
 }
 
-
 }  // namespace
 
 TEST_F(PageListsTest, TheAddressIsReadAsTheSystemsProfileFunctionReadsIt) {
@@ -427,7 +426,6 @@ namespace {
 
 const std::wstring kJapaneseAddress = L"http://\u4F8B\u3048.\u30C6\u30B9\u30C8/";
 const std::wstring kRussianAddress = L"http://\u043F\u0440\u0438\u043C\u0435\u0440.invalid/";
-
 
 }  // namespace
 

@@ -599,7 +599,6 @@ TEST_F(ShippedScriptedTest, ControlThatCannotBeMadeAndPagesWithoutBodyOrScrollGo
     EXPECT_EQ(log.AddressOf(pane3[1]), "http://three.test/nodocument") << "a fresh control for the page";
 }
 
-
 // Pages whose addresses the code page cannot spell, in the files the system
 // and other programs write for them: each pane goes to its address in its own
 // spelling, and the desktop shortcut keeps pane 1's so.

@@ -17,6 +17,7 @@
 #include "SaveSteps.h"
 #include "SettingsProgramFixture.h"
 #include "SettingsRegistry.h"
+#include "WideText.h"
 #include "WinHandles.h"
 #include "WindowDriver.h"
 #include "WinePaths.h"
@@ -203,9 +204,7 @@ TEST_F(SettingsProgramTest, ASaveRemovesOnlyThePagesTheUserRemoved) {
     data.Page("Window1", "added.example.url", "http://added.example");
 
     // The user removes one page and saves.
-    const auto gone = std::find(shown.begin(), shown.end(), "http://gone.example");
-    ASSERT_NE(gone, shown.end());
-    ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(gone - shown.begin()), true));
+    ASSERT_TRUE(SelectListItemReading(ActiveList(1), L"http://gone.example"));
     Click(kList1, kRemoveCaption);
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();
@@ -297,12 +296,8 @@ TEST_F(SettingsProgramTest, APageRewrittenWhileTheFormIsOpenAndAReadOnlyPageStay
         ASSERT_EQ(WrittenLongAgo(gonePath), c.keepTime);
 
         // The user removes both pages as the form shows them.
-        const std::vector<std::string> shown = ListItems(ActiveList(1));
-        for (const char* address : {"http://gone.example", "http://pinned.example"}) {
-            const auto at = std::find(shown.begin(), shown.end(), address);
-            ASSERT_NE(at, shown.end()) << address;
-            ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(at - shown.begin()), true));
-        }
+        for (const wchar_t* address : {L"http://gone.example", L"http://pinned.example"})
+            ASSERT_TRUE(SelectListItemReading(ActiveList(1), address));
         Click(kList1, kRemoveCaption);
         ASSERT_TRUE(SetWindowTextOf(AddressEdit(1), "http://gone.example/"));
         Click(kList1, kAddOneCaption);
@@ -337,10 +332,7 @@ TEST_F(SettingsProgramTest, APageRewrittenWhileTheSaveRunsKeepsItsNewAddress) {
     ::SetEnvironmentVariableA(kSavePauseAtVariable, ("1 " + events).c_str());
     Start(KAVISU_TEST_PATH);
     ::SetEnvironmentVariableA(kSavePauseAtVariable, nullptr);
-    const std::vector<std::string> shown = ListItems(ActiveList(1));
-    const auto gone = std::find(shown.begin(), shown.end(), "http://gone.example");
-    ASSERT_NE(gone, shown.end());
-    ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(gone - shown.begin()), true));
+    ASSERT_TRUE(SelectListItemReading(ActiveList(1), L"http://gone.example"));
     Click(kList1, kRemoveCaption);
     ClickButton(On(kList1, "&Save Changes and Exit"));
     ASSERT_EQ(::WaitForSingleObject(reached.get(), kBoxMs), WAIT_OBJECT_0) << "the save never reached its first step";
@@ -404,17 +396,11 @@ TEST_F(SettingsProgramTest, ASaveChangesNoWriteTimeItHasNoCauseTo) {
     // A save that removes the page added to window 1, and puts the page of
     // the plain name after its copies, touches nothing else.
     Start();
-    const std::vector<std::string> shown = ListItems(ActiveList(1));
-    for (const std::string& address : {std::string("http://more.example/"), stem + "/1"}) {
-        const auto at = std::find(shown.begin(), shown.end(), address);
-        ASSERT_NE(at, shown.end()) << address;
-        ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(at - shown.begin()), true));
-    }
+    const std::wstring plain = velfw::AnsiToWide(stem + "/1");
+    for (const std::wstring& address : {std::wstring(L"http://more.example/"), plain})
+        ASSERT_TRUE(SelectListItemReading(ActiveList(1), address));
     Click(kList1, kRemoveCaption);
-    const std::vector<std::string> candidates = ListItems(Candidates(1));
-    const auto plain = std::find(candidates.begin(), candidates.end(), stem + "/1");
-    ASSERT_NE(plain, candidates.end());
-    ASSERT_TRUE(SelectListItem(Candidates(1), static_cast<int>(plain - candidates.begin()), true));
+    ASSERT_TRUE(SelectListItemReading(Candidates(1), plain));
     Click(kList1, kAddCaption);
     ASSERT_EQ(ListItems(ActiveList(1)).back(), stem + "/1");
     Click(kList1, "&Save Changes and Exit");

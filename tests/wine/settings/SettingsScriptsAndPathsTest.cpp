@@ -150,10 +150,7 @@ TEST_F(SettingsProgramTest, PagesInScriptsTheCodePageLacksKeepTheirFilesThroughE
 
     Start();
     EXPECT_EQ(SortedWide(WideListItems(ActiveList(1))), shown);
-    const std::vector<std::wstring> listed = WideListItems(ActiveList(1));
-    const auto gone = std::find(listed.begin(), listed.end(), L"http://gone.example/");
-    ASSERT_NE(gone, listed.end());
-    ASSERT_TRUE(SelectListItem(ActiveList(1), static_cast<int>(gone - listed.begin()), true));
+    ASSERT_TRUE(SelectListItemReading(ActiveList(1), L"http://gone.example/"));
     Click(kList1, kRemoveCaption);
     Click(kList1, "&Save Changes and Exit");
     ExpectEnds();

@@ -32,8 +32,8 @@ inline std::string Utf8File(const std::wstring& text) { return "\xEF\xBB\xBF" + 
 // UTF-7 as the system's own conversion makes and reads it.
 inline std::string SystemUtf7(const std::wstring& text) {
     if (text.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF7, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                        nullptr);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF7, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
     ::WideCharToMultiByte(CP_UTF7, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "MessageBoxes.h"
@@ -162,6 +163,12 @@ std::vector<Text> ItemsOf(HWND listBox, Text (*text)(HWND, UINT, WPARAM, LRESULT
 std::vector<std::string> ListItems(HWND listBox) { return ItemsOf(listBox, SendForText); }
 
 std::vector<std::wstring> WideListItems(HWND listBox) { return ItemsOf(listBox, SendForWideText); }
+
+bool SelectListItemReading(HWND listBox, const std::wstring& text) {
+    const std::vector<std::wstring> items = WideListItems(listBox);
+    const auto at = std::find(items.begin(), items.end(), text);
+    return at != items.end() && SelectListItem(listBox, static_cast<int>(at - items.begin()), true);
+}
 
 std::vector<bool> ListSelection(HWND listBox) {
     std::vector<bool> selected;

@@ -61,6 +61,9 @@ enum class MouseButton { Left, Right };
 bool ClickWithMouse(HWND wnd, MouseButton button = MouseButton::Left);
 bool SetWindowTextOf(HWND wnd, const std::string& text);
 bool SelectListItem(HWND listBox, int index, bool selected);
+// Adds the first item that reads `text` to the list box's selection; false
+// when no item reads so.
+bool SelectListItemReading(HWND listBox, const std::wstring& text);
 // A key pressed and released at `wnd`. Keys are posted (they go through the
 // program's message loop), so they may still be queued when this returns:
 // wait for their effect.
