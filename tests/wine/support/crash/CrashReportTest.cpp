@@ -119,13 +119,6 @@ TEST(CrashReport, ACrashEndsTheProgramAtOnceWithItsReport) {
          {"*** crash: access violation (write to " + address + ")", "(" + OwnName() + "+0x", "), on the main thread 0x",
           ", in test Crashing.DISABLED_InAWindowProcedure\n"},
          true},
-        // Wine ends the thread before any handler can run.
-        {"ByEndlessRecursion",
-         1,
-         {"*** crash: the main thread of " + OwnName() +
-              " ended before the program, as Wine ends a thread whose stack ran out",
-          ", in test Crashing.DISABLED_ByEndlessRecursion\n"},
-         true},
         {"ByAnExceptionNothingCatches",
          3,
          {"terminate called after throwing an instance of 'std::runtime_error'", "nobody catches this"},
@@ -152,4 +145,23 @@ TEST(CrashReport, ACrashEndsTheProgramAtOnceWithItsReport) {
                                                                                                    << run.output;
         }
     }
+}
+
+// A stack that runs out on the main thread: 32-bit Wine hands the fault to
+// the handlers, 64-bit Wine ends the thread before any can run. Either way
+// the program ends at once with a report naming the test.
+TEST(CrashReport, AStackThatRunsOutEndsTheProgramAtOnceWithItsReport) {
+    const testing_support::CapturedRun run = testing_support::RunCapturingOutput(
+        testing_support::QuotedOwnPath() +
+            " --gtest_also_run_disabled_tests --gtest_filter=Crashing.DISABLED_ByEndlessRecursion",
+        30000);
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "still running after 30 s\n" << run.output;
+    const bool handled = run.output.find("*** crash: stack overflow, code 0xC00000FD") != std::string::npos;
+    const bool watched =
+        run.output.find("*** crash: the main thread of " + OwnName() +
+                        " ended before the program, as Wine ends a thread whose stack ran out") != std::string::npos;
+    EXPECT_TRUE(handled != watched) << run.output;
+    EXPECT_EQ(run.exitCode, handled ? static_cast<DWORD>(EXCEPTION_STACK_OVERFLOW) : 1u) << run.output;
+    EXPECT_NE(run.output.find(", in test Crashing.DISABLED_ByEndlessRecursion\n"), std::string::npos) << run.output;
 }
