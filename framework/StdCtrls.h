@@ -114,10 +114,10 @@ private:
 
 // A list of lines with extended selection (click, Shift and Ctrl pick
 // several), in the order they were added. A Unicode window with wide items:
-// it lists addresses, which the ANSI code page may not spell. Items are kept by the control, so
-// they can be set before the window exists; changing them clears the
-// selection (once, at the end of an update), and keeps the top index as far
-// as the list still reaches it.
+// it lists addresses, which the ANSI code page may not spell. Items are kept
+// by the control, so they can be set before the window exists; changing them
+// clears the selection (once, at the end of an update), and keeps the top
+// index as far as the list still reaches it.
 class TListBox : public TWinControl {
 public:
     explicit TListBox(TComponent* owner);

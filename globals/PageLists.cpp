@@ -61,29 +61,21 @@ bool ReadStart(HANDLE file, std::string& start, uint64_t& digest) {
 // could not open (another program holding it, say), they cannot reach a path
 // past the system's old limit, and they read no UTF-7 section.
 bool ReadShortcutUrl(const std::wstring& fileName, std::wstring& url, uint64_t* digest) {
+    // A missing file or a folder holds no address, and no bytes.
+    const auto NoAddress = [&] {
+        url.clear();
+        if (digest) *digest = kEmptyDigest;
+        return true;
+    };
     try {
         const std::wstring path = velfw::ExtendedLengthPath(fileName);
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (!IsMissing(::GetLastError())) return false;
-            url.clear();
-            if (digest) *digest = kEmptyDigest;
-            return true;
-        }
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            url.clear();
-            if (digest) *digest = kEmptyDigest;
-            return true;
-        }
+        if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) && NoAddress();
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return NoAddress();
         velfw::UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) {
-            if (!IsMissing(::GetLastError())) return false;
-            url.clear();  // gone since it was looked at
-            if (digest) *digest = kEmptyDigest;
-            return true;
-        }
+        if (!file) return IsMissing(::GetLastError()) && NoAddress();  // gone since it was looked at
         std::string bytes;
         uint64_t read = kEmptyDigest;
         if (!ReadStart(file.get(), bytes, read)) return false;
@@ -115,8 +107,7 @@ bool WriteShortcutUrl(const std::string& fileName, const std::wstring& url) {
     // An address the code page spells needs no UTF-7 section, and one left
     // from an earlier address would be read in its place.
     std::wstring read;
-    uint64_t digest = 0;
-    if (!ReadShortcutUrl(velfw::AnsiToWide(fileName), read, &digest)) return false;
+    if (!ReadShortcutUrl(velfw::AnsiToWide(fileName), read)) return false;
     if (read == url) return true;
     return ::WritePrivateProfileStringA(ShortcutWideSection, ShortcutKey, nullptr, fileName.c_str()) != FALSE;
 }
