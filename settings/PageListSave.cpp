@@ -111,17 +111,18 @@ public:
         for (size_t i = 0; i < survey.OnDisk.size(); ++i) {
             const DiskEntry& disk = survey.OnDisk[i];
             const std::u8string path = folder_ + disk.Name;
-            if (plan.Kept[i] && survey.Held[i])
+            const SinceRead since = survey.Since[i];
+            if (plan.Kept[i] && since == SinceRead::Held)
                 saved.push_back(*survey.ReadFiles.at(files_.NameKey(disk.Name)));
             else if (plan.Kept[i])
                 saved.push_back({disk.Name, *disk.Address, survey.Digests[i], disk.AnyName});
             else if (disk.Removable)
                 moved.push_back(disk.Name);
-            else if (survey.Changed[i])
+            else if (since == SinceRead::Changed)
                 notes.Changed.push_back(path);
-            else if (survey.ReadUnchanged[i] && disk.AnyName)
+            else if (since == SinceRead::Same && disk.AnyName)
                 notes.ReadOnly.push_back(path);
-            else if (survey.Held[i])
+            else if (since == SinceRead::Held)
                 notes.Held.push_back(path);
         }
         if (plan.Files.empty() && moved.empty()) {
@@ -132,14 +133,20 @@ public:
     }
 
 private:
+    // What became of an entry since the form read the folder.
+    enum class SinceRead {
+        NotRead,  // the form read no page from it
+        Same,     // read by the form, the same bytes since
+        Changed,  // read by the form, other bytes since
+        Held,     // read by the form, another program holds it now
+    };
+
     // What the window folder holds as a save finds it.
     struct Survey {
         std::unordered_map<std::u8string, const ReadPage*> ReadFiles;  // what the form read, by name key
         std::vector<DiskEntry> OnDisk;                                 // every entry, in the listing's order
-        std::vector<uint64_t> Digests;
-        std::vector<const ReadPage*> ReadUnchanged;  // read by the form, the same bytes since
-        std::vector<bool> Changed;                   // read by the form, other bytes since
-        std::vector<bool> Held;                      // read by the form, another program holds it now
+        std::vector<uint64_t> Digests;                                 // per entry, of the bytes it holds
+        std::vector<SinceRead> Since;                                  // per entry
     };
 
     // Lists W and reads every file of it: what the form read and still holds
@@ -150,9 +157,7 @@ private:
         if (!files_.ListEntries(folder_, current)) return false;
         for (const ReadPage& page : read) survey.ReadFiles.emplace(files_.NameKey(page.Name), &page);
         survey.Digests.assign(current.size(), 0);
-        survey.ReadUnchanged.assign(current.size(), nullptr);
-        survey.Changed.assign(current.size(), false);
-        survey.Held.assign(current.size(), false);
+        survey.Since.assign(current.size(), SinceRead::NotRead);
         for (size_t i = 0; i < current.size(); ++i) {
             const FolderEntry& entry = current[i];
             DiskEntry disk{entry.Name, std::nullopt, false, entry.Kind == EntryKind::ReadOnlyFile};
@@ -163,16 +168,16 @@ private:
             if (file && files_.ReadShortcut(folder_ + entry.Name, url, survey.Digests[i])) {
                 if (!url.empty()) disk.Address = url;
                 if (wasRead && readFile->second->Digest == survey.Digests[i]) {
-                    survey.ReadUnchanged[i] = readFile->second;
+                    survey.Since[i] = SinceRead::Same;
                     disk.Removable = entry.Kind == EntryKind::File;
                 } else if (wasRead) {
-                    survey.Changed[i] = true;
+                    survey.Since[i] = SinceRead::Changed;
                 }
             } else if (wasRead) {
                 // Another program holds it now: it stays, still the page's
                 // file as far as anyone can tell.
                 disk.Address = readFile->second->Address;
-                survey.Held[i] = true;
+                survey.Since[i] = SinceRead::Held;
             }
             survey.OnDisk.push_back(std::move(disk));
         }

@@ -1,10 +1,10 @@
 // Saving a window's page list so that no crash, kill or failure ever loses
 // it. No Windows here: the file system is behind IPageListFiles.
 //
-// Beside the window folder W ("...\\Window1\\") a save uses
-//   N  "...\\Window1.new\\"            the new pages, written there first;
-//   O  "...\\Window1.old\\"            the old pages, moved there from W;
-//   C  "...\\Window1.new\\committed\\"  an empty folder made once every new page
+// Beside the window folder W ("...\Window1\") a save uses
+//   N  "...\Window1.new\"            the new pages, written there first;
+//   O  "...\Window1.old\"            the old pages, moved there from W;
+//   C  "...\Window1.new\committed\"  an empty folder made once every new page
 //                                    is in N and every old one in O: from
 //                                    then on the new list wins.
 // N and O each get a mark of the save's own (an empty folder inside, made
