@@ -202,9 +202,9 @@ size_t SettingsProgramTest::LabelsReading(const std::string& text) const {
     return n;
 }
 
-void SettingsProgramTest::ExpectEnds() {
+void SettingsProgramTest::ExpectEnds(DWORD ms) {
     DWORD code = 1;
-    EXPECT_TRUE(program->WaitForExit(kExitMs, &code));
+    EXPECT_TRUE(program->WaitForExit(ms, &code));
     EXPECT_EQ(code, 0u);
 }
 

@@ -85,7 +85,8 @@ protected:
     // LInterScreen: the label right of the slider's end label "2 minutes".
     HWND PageTimeLabel() const;
     size_t LabelsReading(const std::string& text) const;
-    void ExpectEnds();
+    // The program ends, with code 0, within `ms`.
+    void ExpectEnds(DWORD ms = kExitMs);
 
     SettingsRegistry registry;
     ScopedDataFolder data;

@@ -349,6 +349,9 @@ TEST_F(SettingsProgramTest, APageRewrittenWhileTheSaveRunsKeepsItsNewAddress) {
 
 namespace {
 
+// How long a save that writes 2,000 pages anew may take.
+constexpr DWORD kLongSaveMs = 60000;
+
 // Every shortcut file of a folder and whether it was last written long ago.
 std::map<std::string, bool> WrittenLongAgoByName(const std::string& folder) {
     std::map<std::string, bool> times;
@@ -376,7 +379,10 @@ TEST_F(SettingsProgramTest, ASaveChangesNoWriteTimeItHasNoCauseTo) {
         Click(kList1 + window - 1, kAddOneCaption);
     }
     Click(kFinish, "&Save Changes and Exit");
-    ExpectEnds();
+    // Every page is written anew here, which under Wine takes seconds for
+    // 2,000 (each new name is looked up in the whole folder): this save only
+    // lays the files out, its time is the settings benchmark's.
+    ExpectEnds(kLongSaveMs);
     ASSERT_EQ(FolderFiles(data.Folder("Window1")).count(std::string(124, 's') + " (3).url"), 1u);
     ASSERT_EQ(FolderFiles(data.Folder("Window2")).size(), 2001u);
     for (const char* window : {"Window1", "Window2"})
